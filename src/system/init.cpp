@@ -130,9 +130,22 @@ void initSDL(void)
 
 typedef void (*Initialiser)(void);
 
-// Run in this order behind the loading bar.
+// Run in this order behind the loading bar. A slot stays NULL until the
+// module that fills it exists.
 static const Initialiser initialisers[] = {
-	NULL,
+	NULL, // initStrings
+	NULL, // initGraphics
+	NULL, // initTextures
+	NULL, // initBackgroundTiles
+	NULL, // initFonts
+	NULL, // initAtlas
+	NULL, // initWidgets
+	NULL, // initGame
+	NULL, // initSounds
+	NULL, // initSprites
+	NULL, // initEntityFactory
+	NULL, // initStats
+	NULL, // initTrophies
 };
 
 static void drawLoadingBar(int step, int steps)
@@ -160,7 +173,7 @@ void initGameSystems(void)
 {
 	int steps = (int)(sizeof(initialisers) / sizeof(initialisers[0]));
 
-	for (int i = 0; i < steps && initialisers[i] != NULL; i++)
+	for (int i = 0; i < steps; i++)
 	{
 		prepareScene();
 
@@ -170,7 +183,10 @@ void initGameSystems(void)
 
 		SDL_Delay(1);
 
-		initialisers[i]();
+		if (initialisers[i] != NULL)
+		{
+			initialisers[i]();
+		}
 	}
 }
 
