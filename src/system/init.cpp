@@ -5,6 +5,7 @@
 #include "system/files.h"
 #include "system/init.h"
 #include "system/input.h"
+#include "system/locale.h"
 #include "system/lookup.h"
 #include "system/util.h"
 #include "game/title.h"
@@ -133,7 +134,7 @@ typedef void (*Initialiser)(void);
 // Run in this order behind the loading bar. A slot stays NULL until the
 // module that fills it exists.
 static const Initialiser initialisers[] = {
-	NULL, // initStrings
+	initStrings,
 	NULL, // initGraphics
 	NULL, // initTextures
 	NULL, // initBackgroundTiles
@@ -382,6 +383,8 @@ void runGame(int argc, char *argv[])
 	srand((unsigned int)time(NULL));
 
 	initLookups();
+
+	initLocale(argc, argv);
 
 	initSDL();
 
