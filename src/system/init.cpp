@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "system/atlas.h"
 #include "system/config.h"
 #include "system/draw.h"
 #include "system/files.h"
@@ -7,6 +8,9 @@
 #include "system/input.h"
 #include "system/locale.h"
 #include "system/lookup.h"
+#include "system/sprites.h"
+#include "system/text.h"
+#include "system/textures.h"
 #include "system/util.h"
 #include "game/title.h"
 
@@ -135,15 +139,15 @@ typedef void (*Initialiser)(void);
 // module that fills it exists.
 static const Initialiser initialisers[] = {
 	initStrings,
-	NULL, // initGraphics
-	NULL, // initTextures
-	NULL, // initBackgroundTiles
-	NULL, // initFonts
-	NULL, // initAtlas
+	initGraphics,
+	initTextures,
+	initBackgroundTiles,
+	initFonts,
+	initAtlas,
 	NULL, // initWidgets
 	NULL, // initGame
 	NULL, // initSounds
-	NULL, // initSprites
+	initSprites,
 	NULL, // initEntityFactory
 	NULL, // initStats
 	NULL, // initTrophies
@@ -423,6 +427,8 @@ void cleanup(void)
 	LOG_INFO("Cleaning up ...");
 
 	destroyLookups();
+
+	destroyTextures();
 
 	if (app.joystick != NULL)
 	{

@@ -1,0 +1,170 @@
+#include "system/graphics_support.h"
+
+#include <filesystem>
+
+#include "system/draw.h"
+#include "system/textures.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+void GraphicsTest::SetUp()
+{
+	memset(&app, 0, sizeof(App));
+	memset(&dev, 0, sizeof(Dev));
+
+	ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+	ASSERT_EQ(TTF_Init(), 0);
+	IMG_Init(IMG_INIT_PNG);
+}
+
+void GraphicsTest::openWindow(int w, int h)
+{
+	app.config.winWidth = w;
+	app.config.winHeight = h;
+
+	app.window = SDL_CreateWindow("test", 0, 0, w, h, 0);
+	ASSERT_NE(app.window, nullptr) << SDL_GetError();
+
+	app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+	ASSERT_NE(app.renderer, nullptr) << SDL_GetError();
+
+	initGraphics();
+	initTextures();
+	initBackgroundTiles();
+
+	ASSERT_NE(app.backBuffer, nullptr);
+	ASSERT_NE(app.uiBuffer, nullptr);
+}
+
+void GraphicsTest::TearDown()
+{
+	onBeforePresent = NULL;
+
+	destroyTextures();
+
+	if (app.renderer != NULL)
+	{
+		SDL_DestroyRenderer(app.renderer);
+	}
+
+	if (app.window != NULL)
+	{
+		SDL_DestroyWindow(app.window);
+	}
+
+	memset(&app, 0, sizeof(App));
+
+	TTF_Quit();
+	IMG_Quit();
+	SDL_Quit();
+}
+
+Pixel GraphicsTest::readPixel(int x, int y)
+{
+	SDL_Rect r = {x, y, 1, 1};
+	Uint32 v = 0;
+
+	SDL_RenderReadPixels(app.renderer, &r, SDL_PIXELFORMAT_RGBA8888, &v, 4);
+
+	return Pixel{(Uint8)(v >> 24), (Uint8)(v >> 16), (Uint8)(v >> 8), (Uint8)v};
+}
+
+SDL_Texture *GraphicsTest::solidTexture(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
+{
+	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
+
+	SDL_FillRect(s, NULL, SDL_MapRGBA(s->format, r, g, b, a));
+
+	return toTexture(s, 1);
+}
+
+static LogCapture *activeCapture = nullptr;
+static SDL_LogOutputFunction previousOutput;
+static void *previousUserdata;
+static SDL_LogPriority previousPriority;
+
+static void captureLog(void *userdata, int category, SDL_LogPriority priority, const char *message)
+{
+	if (activeCapture != nullptr)
+	{
+		activeCapture->lines.push_back(message);
+	}
+
+	if (previousOutput != nullptr)
+	{
+		previousOutput(previousUserdata, category, priority, message);
+	}
+}
+
+LogCapture::LogCapture()
+{
+	SDL_LogGetOutputFunction(&previousOutput, &previousUserdata);
+	previousPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
+	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
+	SDL_LogSetOutputFunction(captureLog, nullptr);
+	activeCapture = this;
+}
+
+LogCapture::~LogCapture()
+{
+	activeCapture = nullptr;
+	SDL_LogSetOutputFunction(previousOutput, previousUserdata);
+	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, previousPriority);
+}
+
+int LogCapture::count(const std::string &text) const
+{
+	int n = 0;
+
+	for (const std::string &line : lines)
+	{
+		n += line.find(text) != std::string::npos;
+	}
+
+	return n;
+}
+
+void writeAtlasPicture(const std::string &path)
+{
+	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+	SDL_Rect red = {0, 0, 16, 16}, green = {16, 0, 16, 16}, blue = {32, 0, 32, 32}, white = {0, 16, 16, 16};
+
+	SDL_FillRect(s, NULL, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+	SDL_FillRect(s, &red, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+	SDL_FillRect(s, &green, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+	SDL_FillRect(s, &blue, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+	SDL_FillRect(s, &white, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+
+	fs::create_directories(fs::path(path).parent_path());
+	IMG_SavePNG(s, path.c_str());
+	SDL_FreeSurface(s);
+}
+
+void writeAtlasJson(const std::string &json)
+{
+	writeTestFile("data/atlas/atlas.json", json);
+}
+
+void writeTestAtlas(void)
+{
+	writeAtlasPicture("gfx/atlas/atlas.png");
+	writeAtlasJson(R"([
+		{"filename": "gfx/test/red.png", "x": 0, "y": 0, "w": 16, "h": 16},
+		{"filename": "gfx/test/green.png", "x": 16, "y": 0, "w": 16, "h": 16},
+		{"FILENAME": "gfx/test/blue.png", "X": 32, "Y": 0, "W": 32, "H": 32},
+		{"filename": "gfx/test/white.png", "x": 0, "y": 16, "w": 16, "h": 16},
+		{"filename": "gfx/test/red.png", "x": 16, "y": 0, "w": 16, "h": 16},
+		{"filename": "gfx/tiles/common/1.png", "x": 0, "y": 0, "w": 16.9, "h": 16}
+	])");
+}
+
+void installFont(const std::string &characters)
+{
+	std::error_code ec;
+
+	fs::create_directories("gfx/fonts");
+	fs::remove("gfx/fonts/Roboto-Medium.ttf", ec);
+	fs::create_symlink(SYSTEM_FONT, "gfx/fonts/Roboto-Medium.ttf");
+	writeTestFile("data/locale/characters.dat", characters);
+}
