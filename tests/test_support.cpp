@@ -40,6 +40,16 @@ std::string readTestFile(const std::string &path)
 	return ss.str();
 }
 
+void installGameFixture(void)
+{
+	std::error_code ec;
+
+	std::filesystem::copy(FIXTURE_DIR "/game", ".", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+	std::filesystem::create_directories("gfx/fonts");
+	std::filesystem::remove("gfx/fonts/Roboto-Medium.ttf", ec);
+	std::filesystem::create_symlink("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf", "gfx/fonts/Roboto-Medium.ttf");
+}
+
 RunResult runGameBinary(const std::string &args, double seconds)
 {
 	RunResult result{-1, false, ""};

@@ -147,6 +147,8 @@ TEST(FrameLoop, LateFramesSleepOneMillisecond)
 TEST(Game, StartsHeadlessCreatesSaveFoldersAndRunsUntilClosed)
 {
 	// SIGTERM is turned into a window-close event, which ends the game with status 0
+	installGameFixture();
+
 	RunResult r = runGameBinary("-info", 3.0);
 
 	EXPECT_TRUE(r.timedOut) << r.output;
@@ -161,6 +163,8 @@ TEST(Game, StartsHeadlessCreatesSaveFoldersAndRunsUntilClosed)
 
 TEST(Game, RefusesAWorldIdThatIsAPath)
 {
+	installGameFixture();
+
 	RunResult r = runGameBinary("-world ../x", 2.0);
 
 	EXPECT_NE(r.output.find("'../x' is not a world id"), std::string::npos) << r.output;
