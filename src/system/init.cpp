@@ -12,7 +12,9 @@
 #include "system/text.h"
 #include "system/textures.h"
 #include "system/util.h"
+#include "game/game.h"
 #include "game/title.h"
+#include "game/trophies.h"
 
 App app;
 Dev dev;
@@ -145,7 +147,7 @@ static const Initialiser initialisers[] = {
 	initFonts,
 	initAtlas,
 	NULL, // initWidgets
-	NULL, // initGame
+	initGame,
 	NULL, // initSounds
 	initSprites,
 	NULL, // initEntityFactory
@@ -368,8 +370,14 @@ void runFrame(void)
 	presentScene();
 }
 
-static void doOncePerSecond(void)
+void doOncePerSecond(void)
 {
+	if (game.stats[STAT_TIME_PLAYED] < INT_MAX)
+	{
+		game.stats[STAT_TIME_PLAYED]++;
+	}
+
+	checkStatTrophies();
 }
 
 void runGame(int argc, char *argv[])
@@ -429,6 +437,8 @@ void cleanup(void)
 	destroyLookups();
 
 	destroyTextures();
+
+	destroyGame();
 
 	if (app.joystick != NULL)
 	{

@@ -39,5 +39,8 @@ int nextFrameBudget(float *carry);
 // How long to sleep after a frame that took elapsed of its budget.
 int frameWait(int budget, long elapsed);
 
+// The work of the frame loop once a second, whatever the screen.
+void doOncePerSecond(void);
+
 // One frame of the loop without its wait: input, logic, drawing.
 void runFrame(void);

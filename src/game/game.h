@@ -1,0 +1,101 @@
+// The game record of the save slot being played: maxima, totals, statistics,
+// the key stash, mission statuses and trophies; the hero's inventory.
+#pragma once
+
+#include "system/defs.h"
+#include "game/trophies.h"
+
+#define META_FILE "data/meta/meta.json"
+
+#define NUM_STASH_SLOTS 8
+#define MAX_INVENTORY_ITEMS 14
+
+enum
+{
+	STAT_MISSIONS_COMPLETE,
+	STAT_KEYS_FOUND,
+	STAT_CELLS_FOUND,
+	STAT_HEARTS_FOUND,
+	STAT_TARGETS_DEFEATED,
+	STAT_MIAS_RESCUED,
+	STAT_DEATHS,
+	STAT_SHOTS_FIRED,
+	STAT_SHOTS_HIT,
+	STAT_SHOT_ACCURACY,
+	STAT_EYE_DROID_EXPLOSION_KILLS,
+	STAT_GRENADE_COMBO,
+	STAT_FLY_TIME,
+	STAT_SWIM_TIME,
+	STAT_CHERRIES_PICKED_UP,
+	STAT_BATTERIES_PICKED_UP,
+	STAT_WEAPONS_PICKED_UP,
+	STAT_ENEMIES_KILLED,
+	STAT_MISSIONS_PLAYED,
+	STAT_PERCENT_COMPLETE,
+	STAT_TIME_PLAYED,
+	STAT_MAX
+};
+
+enum
+{
+	MS_LOCKED,
+	MS_INCOMPLETE,
+	MS_PARTIAL,
+	MS_MISSING_HEART_CELL,
+	MS_COMPLETE
+};
+
+struct StashedKey
+{
+	char type[MAX_NAME_LENGTH];
+	int num;
+};
+
+struct GameMission
+{
+	char id[MAX_NAME_LENGTH];
+	int status;
+	GameMission *next;
+};
+
+struct Game
+{
+	int cells;
+	int hearts;
+	int totalMIAs;
+	int totalTargets;
+	int totalCells;
+	int totalHearts;
+	int totalKeys;
+	int totalMissions;
+	int stats[STAT_MAX];
+	char worldId[MAX_NAME_LENGTH];
+	int isComplete;
+	int saveSlot;
+	int plusFlags;
+	StashedKey keys[NUM_STASH_SLOTS];
+	GameMission missionHead, *missionTail;
+	Trophy trophyHead, *trophyTail;
+};
+
+extern Game game;
+
+// Clears the record to a new game in slot 0, reads the totals and the trophy
+// definitions. Frees nothing: the lists must be empty.
+void initGame(void);
+// Frees the lists and starts a new game.
+void resetGame(void);
+// Empties the stash and frees both lists.
+void destroyGame(void);
+
+// The status of the mission with the id; MS_LOCKED when it has none.
+int getMissionStatus(const char *id);
+
+// Reads an enumeration name of one family without ending the program on an
+// unknown name: 1 and *value when name is "<prefix>..." with a value from lo
+// to hi, else 0.
+int lookupInFamily(const char *prefix, const char *name, int lo, int hi, int *value);
+
+// The entity definition names of the eight key kinds, which are also the
+// names of their sprites and of the types the stash holds.
+int isKeyType(const char *type);
