@@ -1,5 +1,5 @@
 // A scratch game folder for the game record's tests: the totals and trophy
-// files from the fixtures, the save folders, and a freshly started game.
+// files of the start-up data set, the save folders, and a freshly started game.
 #pragma once
 
 #include <filesystem>
@@ -24,8 +24,8 @@ protected:
 		std::filesystem::remove_all("saves", ec);
 		std::filesystem::remove_all("data", ec);
 
-		installDataFile("meta.json", "data/meta/meta.json");
-		installDataFile("trophies.json", "data/misc/trophies.json");
+		installDataFile("data/meta/meta.json");
+		installDataFile("data/misc/trophies.json");
 
 		initLookups();
 		createSaveFolders();
@@ -39,9 +39,9 @@ protected:
 		destroyGame();
 	}
 
-	static void installDataFile(const std::string &fixture, const std::string &path)
+	static void installDataFile(const std::string &path)
 	{
-		ASSERT_TRUE(writeTestFile(path, readTestFile(std::string(FIXTURE_DIR) + "/game/" + fixture))) << path;
+		ASSERT_TRUE(writeTestFile(path, readTestFile(std::string(FIXTURE_DIR) + "/game/" + path))) << path;
 	}
 
 	static std::string slotPath(int slot)
