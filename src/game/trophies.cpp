@@ -3,16 +3,11 @@
 #include "game/game.h"
 #include "game/trophies.h"
 #include "system/files.h"
+#include "system/locale.h"
 #include "system/util.h"
 
 static int numTrophies;
 static float pages;
-
-// Trophy texts are shown to the player in the chosen language.
-static const char *translate(const char *text)
-{
-	return text;
-}
 
 [[noreturn]] static void badTrophy(int index, const char *format, const char *detail)
 {
@@ -63,8 +58,8 @@ static void loadTrophy(cJSON *node, int index)
 	}
 
 	copyText(t->id, id, sizeof(t->id));
-	copyText(t->title, translate(requireText(node, "title", index)), sizeof(t->title));
-	copyText(t->description, translate(requireText(node, "description", index)), sizeof(t->description));
+	copyText(t->title, getTranslatedString(requireText(node, "title", index)), sizeof(t->title));
+	copyText(t->description, getTranslatedString(requireText(node, "description", index)), sizeof(t->description));
 	t->stat = -1;
 
 	// Linked before the remaining checks so that a fatal exit leaves nothing unowned.
