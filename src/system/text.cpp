@@ -360,6 +360,67 @@ static void drawTextLines(int x, int y, int size, int align, const char *s, size
 	});
 }
 
+// The glyphs of a one-line text, looked up once for the text and both its shadows.
+static Glyph *lineGlyphs[MAX_LINE_LENGTH];
+
+static void drawGlyphs(int numGlyphs, int x, int y)
+{
+	SDL_Rect dest;
+	Glyph *g;
+
+	for (int i = 0; i < numGlyphs; i++)
+	{
+		g = lineGlyphs[i];
+
+		dest.x = x;
+		dest.y = y;
+		dest.w = (int)(g->rect.w * glyphScale);
+		dest.h = (int)(g->rect.h * glyphScale);
+
+		SDL_RenderCopy(app.renderer, currentFont->texture, &g->rect, &dest);
+
+		x = (int)(x + g->rect.w * glyphScale);
+	}
+}
+
+// drawTextLine for the whole text buffer, three times over.
+static void drawShadowedLine(int x, int y, int size, int align, SDL_Color c, size_t length)
+{
+	int numGlyphs, w;
+	size_t i, n;
+
+	glyphScale = size * 0.03125f;
+
+	numGlyphs = 0;
+	w = 0;
+
+	for (i = 0; i < length; i += n)
+	{
+		n = characterLength(textBuffer + i, length - i);
+		lineGlyphs[numGlyphs] = findGlyph(textBuffer + i, n);
+		w = (int)(w + lineGlyphs[numGlyphs]->rect.w * glyphScale);
+		numGlyphs++;
+	}
+
+	if (align == TEXT_ALIGN_RIGHT)
+	{
+		x -= w;
+	}
+	else if (align == TEXT_ALIGN_CENTER)
+	{
+		x -= w / 2;
+	}
+
+	SDL_SetTextureColorMod(currentFont->texture, 0, 0, 0);
+	SDL_SetTextureAlphaMod(currentFont->texture, 255);
+	drawGlyphs(numGlyphs, x + 2, y + 2);
+	drawGlyphs(numGlyphs, x + 1, y + 1);
+
+	SDL_SetTextureColorMod(currentFont->texture, c.r, c.g, c.b);
+	SDL_SetTextureAlphaMod(currentFont->texture, c.a);
+	drawGlyphs(numGlyphs, x, y);
+}
+
 static void drawTextBuffer(int x, int y, int size, int align, SDL_Color c)
 {
 	size_t length;
@@ -371,26 +432,20 @@ static void drawTextBuffer(int x, int y, int size, int align, SDL_Color c)
 
 	length = strlen(textBuffer);
 
+	if (app.textWidth == 0)
+	{
+		drawShadowedLine(x, y, size, align, c, length);
+		return;
+	}
+
 	SDL_SetTextureColorMod(currentFont->texture, 0, 0, 0);
 	SDL_SetTextureAlphaMod(currentFont->texture, 255);
+	drawTextLines(x + 2, y + 2, size, align, textBuffer, length);
+	drawTextLines(x + 1, y + 1, size, align, textBuffer, length);
 
-	for (int shadow = 2; shadow >= 0; shadow--)
-	{
-		if (shadow == 0)
-		{
-			SDL_SetTextureColorMod(currentFont->texture, c.r, c.g, c.b);
-			SDL_SetTextureAlphaMod(currentFont->texture, c.a);
-		}
-
-		if (app.textWidth != 0)
-		{
-			drawTextLines(x + shadow, y + shadow, size, align, textBuffer, length);
-		}
-		else
-		{
-			drawTextLine(x + shadow, y + shadow, size, align, textBuffer, length);
-		}
-	}
+	SDL_SetTextureColorMod(currentFont->texture, c.r, c.g, c.b);
+	SDL_SetTextureAlphaMod(currentFont->texture, c.a);
+	drawTextLines(x, y, size, align, textBuffer, length);
 }
 
 void drawText(int x, int y, int size, int align, SDL_Color c, const char *format, ...)

@@ -63,4 +63,5 @@ void drawPlainText(int x, int y, int size, int align, SDL_Color c, const char *t
 void calcTextDimensions(const char *text, int size, int *w, int *h);
 
 // The height text takes when wrapped at app.textWidth (0 for an empty text).
+// Set app.textWidth first: at 0 every word counts as a line of its own.
 int getWrappedTextHeight(const char *text, int size);
