@@ -8,6 +8,7 @@
 #include "system/input.h"
 #include "system/locale.h"
 #include "system/lookup.h"
+#include "system/screenshot.h"
 #include "system/sprites.h"
 #include "system/text.h"
 #include "system/textures.h"
@@ -378,6 +379,11 @@ void doOncePerSecond(void)
 	}
 
 	checkStatTrophies();
+
+	if (dev.takeScreenshots)
+	{
+		saveScreenshot(NULL);
+	}
 }
 
 void runGame(int argc, char *argv[])
