@@ -348,6 +348,8 @@ TEST(Game, ScreenshotsEverySecondWithTheSwitch)
 	const fs::path folder = "/tmp/" GAME_NAME;
 	const auto start = fs::file_time_type::clock::now() - std::chrono::seconds(1);
 
+	installGameFixture();
+
 	RunResult r = runGameBinary("-screenshots", 3.6);
 	ASSERT_TRUE(r.timedOut) << r.output;
 
