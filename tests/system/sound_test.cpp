@@ -193,16 +193,16 @@ TEST_F(SoundTest, BattleSoundsAreHeardFromTheListener)
 	initSounds();
 
 	// no world: played like any sound
-	playBattleSound(SND_PISTOL, 3, 100000, 0);
+	playBattleSound(SND_PISTOL, 3, 12000, 0);
 	EXPECT_TRUE(Mix_Playing(3));
 
 	Mix_HaltChannel(-1);
 	setSoundListener(heroPosition);
-	heroX = 100000;
+	heroX = 12000;
 	heroY = 50;
 	playBattleSound(SND_PISTOL, 3, 0, 0);
 	EXPECT_FALSE(Mix_Playing(3));
-	playBattleSound(SND_PISTOL, 3, 100000 - 2000, 50);
+	playBattleSound(SND_PISTOL, 3, 12000 - 2000, 50);
 	EXPECT_TRUE(Mix_Playing(3));
 }
 
@@ -280,24 +280,44 @@ struct Levels
 	double left, right;
 };
 
-// Mean absolute sample of each side of a 16-bit stereo stream.
-Levels measure(const std::string &pcm, size_t from, size_t to)
+// Mean absolute sample of each side of a 16-bit stereo stream, over the
+// frames from..to counted within the part that is not silent (the driver
+// writes silence before and after the sound).
+Levels measure(const std::string &pcm, long from = 0, long to = -1)
 {
 	Levels l{0, 0};
 	const int16_t *s = (const int16_t *)pcm.data();
-	size_t frames = pcm.size() / 4;
-	to = std::min(to, frames);
+	long frames = (long)(pcm.size() / 4), first = -1, last = -1;
 
-	for (size_t i = from; i < to; i++)
+	for (long i = 0; i < frames; i++)
+	{
+		if (std::abs(s[2 * i]) > 50 || std::abs(s[2 * i + 1]) > 50)
+		{
+			first = first < 0 ? i : first;
+			last = i;
+		}
+	}
+
+	if (first < 0)
+	{
+		return l;
+	}
+
+	long start = from >= 0 ? first + from : last + 1 + from;
+	long end = to >= 0 ? first + to : last + 1 + to + 1;
+	start = std::max(start, first);
+	end = std::min(end, last + 1);
+
+	for (long i = start; i < end; i++)
 	{
 		l.left += std::abs(s[2 * i]);
 		l.right += std::abs(s[2 * i + 1]);
 	}
 
-	if (to > from)
+	if (end > start)
 	{
-		l.left /= (double)(to - from);
-		l.right /= (double)(to - from);
+		l.left /= (double)(end - start);
+		l.right /= (double)(end - start);
 	}
 
 	return l;
@@ -320,7 +340,7 @@ template <typename Play> std::string record(Play play)
 
 	while (Mix_Playing(4))
 	{
-		SDL_Delay(10);
+		SDL_Delay(1);
 	}
 
 	destroySounds();
@@ -351,9 +371,9 @@ TEST(SoundOutput, PositionedSoundsArePannedAndAttenuated)
 
 	ASSERT_GT(near.size(), 44100u);
 
-	Levels n = measure(near, 0, near.size() / 4);
-	Levels r = measure(right, 0, right.size() / 4);
-	Levels l = measure(left, 0, left.size() / 4);
+	Levels n = measure(near);
+	Levels r = measure(right);
+	Levels l = measure(left);
 
 	// next to the hero: loud on both sides
 	EXPECT_GT(n.left, 1000);
@@ -364,7 +384,8 @@ TEST(SoundOutput, PositionedSoundsArePannedAndAttenuated)
 	EXPECT_GT(r.right, 2 * r.left);
 	EXPECT_GT(l.left, 2 * l.right);
 
-	Levels a = measure(after, after.size() / 4 - 8000, after.size() / 4 - 2000);
+	// the last 0.1 s: the plain sound alone
+	Levels a = measure(after, -4410, -1);
 	EXPECT_GT(a.left, 1000);
 	EXPECT_NEAR(a.left, a.right, a.left * 0.05);
 
