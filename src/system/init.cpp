@@ -13,6 +13,7 @@
 #include "system/text.h"
 #include "system/textures.h"
 #include "system/util.h"
+#include "system/widgets.h"
 #include "game/game.h"
 #include "game/title.h"
 #include "game/trophies.h"
@@ -147,7 +148,7 @@ static const Initialiser initialisers[] = {
 	initBackgroundTiles,
 	initFonts,
 	initAtlas,
-	NULL, // initWidgets
+	initWidgets,
 	initGame,
 	NULL, // initSounds
 	initSprites,
