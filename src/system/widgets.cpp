@@ -519,7 +519,7 @@ static void drawSpinner(const Widget *w, int g)
 			drawOutlineRect(ox, w->y, bw, w->h, 0, g, 0, 255);
 		}
 
-		drawText(ox + bw / 2, w->y + 2, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, "%s", w->options[i]);
+		drawPlainText(ox + bw / 2, w->y + 2, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, w->options[i]);
 
 		ox += bw + WIDGET_SPACING;
 	}
@@ -539,7 +539,7 @@ static void drawInputBox(const Widget *w, int g)
 	// Key names are shown as they are: some contain '%' ("Keypad %").
 	if (app.awaitingWidgetInput && w == selectedWidget)
 	{
-		drawText(tx, ty, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, "%s", "...");
+		drawPlainText(tx, ty, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, "...");
 	}
 	else if (hasKey && hasButton)
 	{
@@ -547,7 +547,7 @@ static void drawInputBox(const Widget *w, int g)
 	}
 	else if (hasKey)
 	{
-		drawText(tx, ty, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, "%s", SDL_GetScancodeName((SDL_Scancode)w->value));
+		drawPlainText(tx, ty, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, SDL_GetScancodeName((SDL_Scancode)w->value));
 	}
 	else if (hasButton)
 	{
@@ -600,7 +600,7 @@ void drawWidgets(void)
 			drawOutlineRect(w->x, w->y, w->w, w->h, 0, 128, 0, 255);
 		}
 
-		drawText(w->x + w->w / 2, w->y + 2, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, "%s", w->label);
+		drawPlainText(w->x + w->w / 2, w->y + 2, WIDGET_TEXT_SIZE, TEXT_ALIGN_CENTER, white, w->label);
 
 		switch (w->type)
 		{
