@@ -7,6 +7,7 @@
 #include "system/config.h"
 #include "system/input.h"
 #include "system/lookup.h"
+#include "system/sound.h"
 #include "system/widgets.h"
 #include "test_support.h"
 
@@ -536,6 +537,114 @@ TEST_F(Widgets, TransitionsLastAtLeastAQuarterSecondAndDropInput)
 	SDL_DestroyRenderer(app.renderer);
 	SDL_DestroyWindow(app.window);
 	SDL_Quit();
+}
+
+// Menu sounds, told apart by their lengths: each test sound is silence of its
+// own length.
+class WidgetSounds : public Widgets
+{
+  protected:
+	void SetUp() override
+	{
+		Widgets::SetUp();
+
+		ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+		Mix_AllocateChannels(MAX_SND_CHANNELS);
+
+		for (int i = 0; i < SND_MAX; i++)
+		{
+			writeTestFile(std::string("data/") + soundFiles[i], silence(44100 + i * 441));
+			Mix_Chunk *chunk = Mix_LoadWAV((std::string("data/") + soundFiles[i]).c_str());
+			ASSERT_NE(chunk, nullptr) << Mix_GetError();
+			lengths[i] = chunk->alen;
+			Mix_FreeChunk(chunk);
+		}
+
+		initSounds();
+	}
+
+	void TearDown() override
+	{
+		destroySounds();
+		Mix_CloseAudio();
+		SDL_Quit();
+		Widgets::TearDown();
+	}
+
+	static std::string silence(int frames)
+	{
+		std::string wav;
+		auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) wav += (char)((v >> (8 * i)) & 0xff); };
+		auto put16 = [&](uint16_t v) { wav += (char)(v & 0xff); wav += (char)(v >> 8); };
+		uint32_t bytes = (uint32_t)frames * 4;
+
+		wav += "RIFF";
+		put32(36 + bytes);
+		wav += "WAVEfmt ";
+		put32(16);
+		put16(1);
+		put16(2);
+		put32(44100);
+		put32(44100 * 4);
+		put16(4);
+		put16(16);
+		wav += "data";
+		put32(bytes);
+		wav += std::string(bytes, '\0');
+		return wav;
+	}
+
+	// The sound on menu channel 0 (stopping it), or -1.
+	int takeMenuSound(void)
+	{
+		int sound = -1;
+
+		if (Mix_Playing(0))
+		{
+			Mix_Chunk *chunk = Mix_GetChunk(0);
+			for (int i = 0; i < SND_MAX; i++)
+			{
+				if (chunk != NULL && chunk->alen == lengths[i])
+				{
+					sound = i;
+				}
+			}
+		}
+
+		Mix_HaltChannel(0);
+		return sound;
+	}
+
+	Uint32 lengths[SND_MAX];
+};
+
+TEST_F(WidgetSounds, MovingTheSelectionClicksAndChangingAnOptionSelects)
+{
+	showWidgetGroup("menu");
+	frameWithKey(SDL_SCANCODE_DOWN);
+	EXPECT_EQ(takeMenuSound(), SND_MENU_CLICK);
+
+	// Nowhere else to go: no click.
+	showWidgetGroup("lonely");
+	frameWithKey(SDL_SCANCODE_UP);
+	EXPECT_EQ(takeMenuSound(), -1);
+
+	// The cursor clicks when it reaches another widget, not while it stays.
+	showWidgetGroup("menu");
+	Widget *quit = getWidget("quit", "menu");
+	selectWidgetAt(quit->x + 1, quit->y + 1);
+	EXPECT_EQ(takeMenuSound(), SND_MENU_CLICK);
+	selectWidgetAt(quit->x + 2, quit->y + 2);
+	EXPECT_EQ(takeMenuSound(), -1);
+
+	// A spinner sounds on every step, even at its end; a slider doesn't.
+	showWidgetGroup("options");
+	frameWithKey(SDL_SCANCODE_RIGHT);
+	EXPECT_EQ(takeMenuSound(), -1);
+	selectWidget("size", "options");
+	frameWithKey(SDL_SCANCODE_LEFT);
+	EXPECT_EQ(takeMenuSound(), SND_MENU_SELECT);
 }
 
 } // namespace
