@@ -263,12 +263,9 @@ void loadWidgets(void)
 	char **filenames, filename[MAX_FILENAME_LENGTH];
 	int count;
 
-	// Without the folder there is nothing to load; the first screen that asks
-	// for a widget then ends the program naming it.
 	if (!fileExists(WIDGETS_DIR) && !fileExists("data/" WIDGETS_DIR))
 	{
-		LOG_ERROR("No widget definitions: '%s' is missing", WIDGETS_DIR);
-		return;
+		fatalError("No widget definitions: '%s' is missing", WIDGETS_DIR);
 	}
 
 	filenames = getFiles(WIDGETS_DIR, &count);
