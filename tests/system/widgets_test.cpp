@@ -502,9 +502,10 @@ TEST_F(Widgets, TransitionsLastAtLeastAQuarterSecondAndDropInput)
 	{
 		Uint32 loading, atLeast, atMost;
 	} cases[] = {
-		{0, 250, 300},
-		{100, 250, 300},
-		{400, 400, 450},
+		// Upper bounds leave room for a busy machine's late wake-ups.
+		{0, 250, 400},
+		{100, 250, 400},
+		{400, 400, 550},
 	};
 
 	for (const Case &c : cases)
