@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/title.h"
 #include "game/trophies.h"
+#include "world/entityFactory.h"
 
 App app;
 Dev dev;
@@ -152,7 +153,7 @@ static const Initialiser initialisers[] = {
 	initGame,
 	NULL, // initSounds
 	initSprites,
-	NULL, // initEntityFactory
+	initEntityFactory,
 	NULL, // initStats
 	NULL, // initTrophies
 };

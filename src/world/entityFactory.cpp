@@ -1,0 +1,142 @@
+#include "common.h"
+
+#include <string>
+
+#include "system/util.h"
+#include "world/entity.h"
+#include "world/entityFactory.h"
+#include "world/world.h"
+
+// Each kind fills its creator in here when it is built.
+const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
+	{"AquaSmerp", NULL},
+	{"PistolSmerp", NULL},
+	{"PistolEyeDroid", NULL},
+	{"GenericEvilSmerp", initGenericEvilSmerp},
+	{"GenericEyeDroid", initGenericEyeDroid},
+	{"MachineGunSmerp", NULL},
+	{"MachineGunEyeDroid", NULL},
+	{"GrenadeSmerp", NULL},
+	{"GrenadeEyeDroid", NULL},
+	{"ShotgunSmerp", NULL},
+	{"ShotgunEyeDroid", NULL},
+	{"LaserSmerp", NULL},
+	{"LaserEyeDroid", NULL},
+	{"SpreadGunSmerp", NULL},
+	{"SpreadGunEyeDroid", NULL},
+	{"PlasmaEyeDroid", NULL},
+	{"PlasmaSmerp", NULL},
+	{"Cannon", NULL},
+	{"Blaze", NULL},
+	{"Frost", NULL},
+	{"EyeDroidCommander", NULL},
+	{"TankCommander", NULL},
+	{"Jorl", NULL},
+	{"MIA", NULL},
+	{"Teeka", NULL},
+	{"Item", NULL},
+	{"BronzeKey", NULL},
+	{"SilverKey", NULL},
+	{"GoldKey", NULL},
+	{"GreenKeycard", NULL},
+	{"BlueKeycard", NULL},
+	{"RedKeycard", NULL},
+	{"YellowKeycard", NULL},
+	{"WhiteKeycard", NULL},
+	{"WeaponPickup", NULL},
+	{"Cell", NULL},
+	{"Heart", NULL},
+	{"Exit", NULL},
+	{"PowerPool", NULL},
+	{"Teleporter", NULL},
+	{"PressurePlate", NULL},
+	{"InfoPoint", NULL},
+	{"PowerPoint", NULL},
+	{"PushBlock", NULL},
+	{"Lift", NULL},
+	{"Door", NULL},
+	{"BronzeDoor", NULL},
+	{"SilverDoor", NULL},
+	{"GoldDoor", NULL},
+	{"HorizontalDoor", NULL},
+	{"CardReader", NULL},
+	{"LaserTrap", NULL},
+	{"HorizontalLaserTrap", NULL},
+	{"Destructable", NULL},
+	{"ItemPad", NULL},
+};
+
+static EntityDefinition definitions[NUM_ENTITY_DEFINITIONS];
+static EntityDefinition head, *tail = &head;
+
+static void addDefinition(EntityDefinition *def, const EntityDefinitionEntry *entry)
+{
+	memset(def, 0, sizeof(EntityDefinition));
+
+	copyText(def->name, entry->name, sizeof(def->name));
+	def->init = entry->init;
+
+	tail->next = def;
+	tail = def;
+}
+
+void initEntityFactory(void)
+{
+	int n = 0;
+
+	memset(&head, 0, sizeof(head));
+	tail = &head;
+
+	for (int i = 0; i < NUM_ENTITY_DEFINITIONS; i++)
+	{
+		if (entityDefinitionTable[i].init != NULL)
+		{
+			addDefinition(&definitions[n++], &entityDefinitionTable[i]);
+		}
+	}
+}
+
+EntityDefinition *getEntityDefinitions(void)
+{
+	return head.next;
+}
+
+Entity *createEntity(const char *name)
+{
+	for (EntityDefinition *def = head.next; def != NULL; def = def->next)
+	{
+		if (strcmp(def->name, name) == 0)
+		{
+			LOG_DEBUG("Creating '%s'", name);
+
+			return def->init();
+		}
+	}
+
+	fatalError("No such entity definition '%s'", name);
+}
+
+static Entity *createGeneric(const char *family)
+{
+	std::string name;
+
+	if (world.numEntityTypes <= 0 || world.entityTypes == NULL)
+	{
+		fatalError("Can't create a '%s': world '%s' names no enemy types", family, world.id);
+	}
+
+	name = world.entityTypes[rand() % world.numEntityTypes];
+	name += family;
+
+	return createEntity(name.c_str());
+}
+
+Entity *initGenericEvilSmerp(void)
+{
+	return createGeneric("Smerp");
+}
+
+Entity *initGenericEyeDroid(void)
+{
+	return createGeneric("EyeDroid");
+}

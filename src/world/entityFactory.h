@@ -1,0 +1,39 @@
+// Creating entities by definition name.
+#pragma once
+
+#include "system/defs.h"
+
+struct Entity;
+
+#define NUM_ENTITY_DEFINITIONS 55
+
+typedef Entity *(*EntityCreator)(void);
+
+struct EntityDefinition
+{
+	char name[MAX_NAME_LENGTH];
+	EntityCreator init;
+	EntityDefinition *next;
+};
+
+// One row of the table the factory is built from; a kind whose creator does
+// not exist yet has none, and its name is then not registered.
+struct EntityDefinitionEntry
+{
+	const char *name;
+	EntityCreator init;
+};
+
+extern const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS];
+
+void initEntityFactory(void);
+// The first definition, in registration order; the list ends with none.
+EntityDefinition *getEntityDefinitions(void);
+
+// Creates the entity of that definition (exact, case-sensitive match); a name
+// with no definition ends the program.
+Entity *createEntity(const char *name);
+
+// Creators that pick one of the world's enemy stems at random.
+Entity *initGenericEvilSmerp(void);
+Entity *initGenericEyeDroid(void);

@@ -1,0 +1,165 @@
+#include "world/world_test_support.h"
+
+#include <zlib.h>
+
+#include "test_support.h"
+#include "world/entityMove.h"
+#include "world/map.h"
+#include "world/quadtree.h"
+
+void WorldTest::SetUp(void)
+{
+	clearWorldRecord();
+
+	app.config.winWidth = 1280;
+	app.config.winHeight = 720;
+	app.config.blood = 1;
+
+	initQuadtree(&world.quadtree);
+
+	clearTouched();
+
+	self = NULL;
+}
+
+void WorldTest::TearDown(void)
+{
+	Entity *e, *next;
+
+	destroyQuadtree(&world.quadtree);
+
+	for (e = world.entityHead.next; e != NULL; e = next)
+	{
+		next = e->next;
+		free(e);
+	}
+
+	world.entityHead.next = NULL;
+	world.entityTail = &world.entityHead;
+
+	self = NULL;
+}
+
+Entity *makeEntity(float x, float y, int w, int h, int type)
+{
+	Entity *e = allocEntity<Entity>();
+
+	initEntity(e);
+
+	e->type = type;
+	e->x = x;
+	e->y = y;
+	e->w = w;
+	e->h = h;
+
+	return e;
+}
+
+Entity *addEntity(float x, float y, int w, int h, int type)
+{
+	Entity *e = makeEntity(x, y, w, h, type);
+
+	addToQuadtree(e, &world.quadtree);
+
+	return e;
+}
+
+void fillTiles(int x, int y, int w, int h, int v)
+{
+	for (int i = x; i < x + w; i++)
+	{
+		for (int j = y; j < y + h; j++)
+		{
+			world.map.data[i][j] = v;
+		}
+	}
+}
+
+std::string mapText(void)
+{
+	std::string text;
+
+	text.reserve(MAP_WIDTH * MAP_HEIGHT * 3);
+
+	for (int y = 0; y < MAP_HEIGHT; y++)
+	{
+		for (int x = 0; x < MAP_WIDTH; x++)
+		{
+			text += std::to_string(world.map.data[x][y]);
+			text += ' ';
+		}
+
+		text += '\n';
+	}
+
+	return text;
+}
+
+static void putUint32LE(std::string &out, uint32_t v)
+{
+	for (int i = 0; i < 4; i++)
+	{
+		out += (char)((v >> (8 * i)) & 0xFF);
+	}
+}
+
+std::string compressText(const std::string &text)
+{
+	uLongf size = compressBound((uLong)text.size());
+	std::string packed(size, '\0');
+	std::string out;
+
+	EXPECT_EQ(compress2((Bytef *)packed.data(), &size, (const Bytef *)text.data(), (uLong)text.size(), 9), Z_OK);
+
+	packed.resize(size);
+
+	putUint32LE(out, (uint32_t)text.size());
+	putUint32LE(out, (uint32_t)packed.size());
+
+	return out + packed;
+}
+
+void writeMapFile(const std::string &id, const std::string &text)
+{
+	ASSERT_TRUE(writeTestFile("data/maps/raw/" + id + ".raw.z", compressText(text)));
+}
+
+static void captureLine(void *data, int category, SDL_LogPriority priority, const char *message)
+{
+	static_cast<LogCapture *>(data)->lines.push_back(message);
+}
+
+LogCapture::LogCapture(void)
+{
+	SDL_LogGetOutputFunction(&previousFunction, &previousData);
+	previousPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
+
+	SDL_LogSetOutputFunction(captureLine, this);
+	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_VERBOSE);
+}
+
+LogCapture::~LogCapture(void)
+{
+	SDL_LogSetOutputFunction(previousFunction, previousData);
+	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, previousPriority);
+}
+
+bool LogCapture::contains(const std::string &text) const
+{
+	return count(text) > 0;
+}
+
+int LogCapture::count(const std::string &text) const
+{
+	int n = 0;
+
+	for (const std::string &line : lines)
+	{
+		if (line.find(text) != std::string::npos)
+		{
+			n++;
+		}
+	}
+
+	return n;
+}

@@ -1,0 +1,55 @@
+// Helpers for the world tests: an empty world with its quadtree, plain
+// entities, tile maps and their compressed files, and captured log lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common.h"
+#include "world/entity.h"
+#include "world/world.h"
+
+// Every test of the world framework starts from an empty world of a
+// 1280 by 720 window with a built quadtree, and frees what it made.
+class WorldTest : public testing::Test
+{
+  protected:
+	void SetUp(void) override;
+	void TearDown(void) override;
+};
+
+// A plain entity with the defaults, appended to the world's list.
+Entity *makeEntity(float x, float y, int w, int h, int type = ET_DECORATION);
+// The same, put into the quadtree.
+Entity *addEntity(float x, float y, int w, int h, int type = ET_DECORATION);
+
+// Sets every tile of the rectangle of tile cells (x, y, w, h) to v.
+void fillTiles(int x, int y, int w, int h, int v);
+
+// The map text of the world's current tiles: 200 rows of 200 values.
+std::string mapText(void);
+// The compressed-file container: the 8-byte little-endian header (whole
+// length, compressed length) and the zlib stream of text.
+std::string compressText(const std::string &text);
+// Writes the compressed map file of world id.
+void writeMapFile(const std::string &id, const std::string &text);
+
+// Captures the game's log lines (every priority) while it lives.
+class LogCapture
+{
+  public:
+	LogCapture(void);
+	~LogCapture(void);
+
+	bool contains(const std::string &text) const;
+	int count(const std::string &text) const;
+
+	std::vector<std::string> lines;
+
+  private:
+	SDL_LogOutputFunction previousFunction;
+	void *previousData;
+	SDL_LogPriority previousPriority;
+};
