@@ -57,7 +57,7 @@ TEST_F(EntityTest, MissingInitAndResetOnlyWarn)
 	copyText(e->name, "crate", sizeof(e->name));
 	e->type = ET_ITEM;
 
-	LogCapture log;
+	WorldLog log;
 	self = e;
 	e->init();
 	e->reset();
@@ -199,7 +199,7 @@ TEST_F(EntityTest, CurrentSpriteFallsBackToFrameZeroOnce)
 	// Turning to a sprite with fewer frames.
 	e->facing = FACING_LEFT;
 
-	LogCapture log;
+	WorldLog log;
 	EXPECT_EQ(e->getCurrentSprite(), &left.images[0]);
 	EXPECT_EQ(e->spriteFrame, 0);
 	EXPECT_EQ(e->getCurrentSprite(), &left.images[0]);

@@ -126,10 +126,10 @@ void writeMapFile(const std::string &id, const std::string &text)
 
 static void captureLine(void *data, int category, SDL_LogPriority priority, const char *message)
 {
-	static_cast<LogCapture *>(data)->lines.push_back(message);
+	static_cast<WorldLog *>(data)->lines.push_back(message);
 }
 
-LogCapture::LogCapture(void)
+WorldLog::WorldLog(void)
 {
 	SDL_LogGetOutputFunction(&previousFunction, &previousData);
 	previousPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
@@ -138,18 +138,18 @@ LogCapture::LogCapture(void)
 	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_VERBOSE);
 }
 
-LogCapture::~LogCapture(void)
+WorldLog::~WorldLog(void)
 {
 	SDL_LogSetOutputFunction(previousFunction, previousData);
 	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, previousPriority);
 }
 
-bool LogCapture::contains(const std::string &text) const
+bool WorldLog::contains(const std::string &text) const
 {
 	return count(text) > 0;
 }
 
-int LogCapture::count(const std::string &text) const
+int WorldLog::count(const std::string &text) const
 {
 	int n = 0;
 

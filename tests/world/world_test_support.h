@@ -37,11 +37,11 @@ std::string compressText(const std::string &text);
 void writeMapFile(const std::string &id, const std::string &text);
 
 // Captures the game's log lines (every priority) while it lives.
-class LogCapture
+class WorldLog
 {
   public:
-	LogCapture(void);
-	~LogCapture(void);
+	WorldLog(void);
+	~WorldLog(void);
 
 	bool contains(const std::string &text) const;
 	int count(const std::string &text) const;
