@@ -1,0 +1,188 @@
+"""The world backgrounds (one per region and one for boss arenas, each its own
+texture, drawn scaled over the window) and the hub's cloud layer."""
+import math
+
+import numpy as np
+from PIL import Image, ImageFilter
+
+import art
+from art import Pic, ell, rect, rrect, poly, line, rgb, mix, lighten, darken
+
+W, H = 1280, 720
+
+
+def sky(w, h, top, bottom):
+    t = np.linspace(0, 1, h, dtype=np.float32)[:, None, None]
+    col = np.array(top, dtype=np.float32) * (1 - t) + np.array(bottom, dtype=np.float32) * t
+    col = np.broadcast_to(col, (h, w, 3)).copy()
+    return art.to_image(col)
+
+
+def ridge(w, seed, base, amp, rough):
+    rng = np.random.RandomState(seed)
+    xs = np.arange(w, dtype=np.float32)
+    y = np.zeros(w, dtype=np.float32)
+    for k in range(1, 6):
+        ph = rng.rand() * 6.28
+        y += np.sin(xs / w * 2 * math.pi * k * rough + ph) * amp / k
+    return base + y
+
+
+def hills(w, h, seed, bands):
+    """Layers of hills; bands = [(height fraction, colour, roughness)], far first."""
+    img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    for i, (frac, colour, rough) in enumerate(bands):
+        top = ridge(w, seed + i, h * frac, h * 0.08, rough)[None, :]
+        m = yy >= top
+        shade = np.clip((yy - top) / (h * 0.5), 0, 1)
+        col = np.zeros((h, w, 3), dtype=np.float32) + np.array(colour, dtype=np.float32)
+        col *= (1.0 - 0.35 * shade)[..., None]
+        rim = (yy >= top) & (yy < top + 2)
+        col[rim] = np.array(lighten(colour, 0.25), dtype=np.float32)
+        layer = art.to_image(col, np.where(m, 255, 0))
+        img.alpha_composite(layer)
+    return img
+
+
+def clouds_layer(w, h, seed, cover=0.52, tint=(255, 255, 255), alpha_max=220, wrap=True):
+    n = art.value_noise(seed, w, h, 5, octaves=5, wrap=wrap)
+    a = np.clip((n - cover) / (1 - cover) * 2.2, 0, 1)
+    shade = np.clip(0.78 + (n - cover) * 0.9, 0.7, 1.0)
+    col = np.zeros((h, w, 3), dtype=np.float32) + np.array(tint, dtype=np.float32)
+    col *= shade[..., None]
+    return art.to_image(col, a * alpha_max)
+
+
+def beach():
+    img = sky(W, H, rgb('#3a8ae0'), rgb('#bfe6ff'))
+    img.alpha_composite(clouds_layer(W, H, 3, 0.58, wrap=False))
+    pic = Pic(W, H)
+    pic.part(ell([980, 60, 1100, 180]), rgb('#fff6c8'), rim=False)
+    img.alpha_composite(art.add_glow(pic.img, rgb('#fff0a0'), 14, 0.8))
+    # distant islands on the horizon, then the sea in front of them
+    img.alpha_composite(hills(W, H, 40, [(0.57, rgb('#5a8ab0'), 2.5)]))
+    sea_top = 430
+    t = np.clip((np.arange(H, dtype=np.float32) - sea_top) / (H - sea_top), 0, 1)[:, None, None]
+    col = np.array(rgb('#2a7ac8'), dtype=np.float32) * (1 - t) + np.array(rgb('#134a8a'), dtype=np.float32) * t
+    col = np.broadcast_to(col, (H, W, 3)).copy()
+    rng = np.random.RandomState(4)
+    for _ in range(400):
+        x, y = rng.randint(0, W - 20), rng.randint(sea_top + 2, H)
+        col[y, x:x + rng.randint(4, 18)] = (200, 235, 255)
+    a = np.zeros((H, W), dtype=np.float32)
+    a[sea_top:] = 255
+    img.alpha_composite(art.to_image(col, a))
+    # palm silhouettes framing the view
+    pic = Pic(W, H)
+    for (x, s) in ((90, 1.0), (1180, 1.2)):
+        pic.part(line([(x, H), (x + 20 * s, 500), (x + 60 * s, 330)], int(16 * s)), rgb('#2a3a48'), rim=False)
+        for a0 in (-170, -130, -60, -20, 200):
+            ex = x + 60 * s + 150 * s * math.cos(math.radians(a0))
+            ey = 330 + 90 * s * math.sin(math.radians(a0)) + 60
+            pic.part(line([(x + 60 * s, 330), ((x + 60 * s + ex) / 2, 300), (ex, ey)], int(14 * s)), rgb('#24384a'), rim=False)
+    img.alpha_composite(pic.img)
+    return img
+
+
+def greenlands():
+    img = sky(W, H, rgb('#4aa0f0'), rgb('#d0f0ff'))
+    img.alpha_composite(clouds_layer(W, H, 7, 0.55, wrap=False))
+    img.alpha_composite(hills(W, H, 50, [
+        (0.45, rgb('#7ab0c0'), 1.3), (0.58, rgb('#5aa060'), 1.8), (0.72, rgb('#3a8040'), 2.4), (0.86, rgb('#2a6030'), 3.2)]))
+    # trees on the nearer ridges
+    pic = Pic(W, H)
+    r = art.rng(51)
+    top = ridge(W, 52, H * 0.72, H * 0.08, 2.4)
+    for _ in range(26):
+        x = r.randint(0, W - 1)
+        y = int(top[x])
+        s = r.randint(14, 26)
+        pic.part(rect([x - 2, y - s, x + 2, y + 4]), rgb('#3a2a1a'), rim=False)
+        pic.part(ell([x - s, y - 3 * s, x + s, y - s // 2]), rgb('#2e6a30'), strength=0.6)
+    img.alpha_composite(pic.img)
+    return img
+
+
+def underground():
+    img = sky(W, H, rgb('#140e1e'), rgb('#2e2240'))
+    n = art.value_noise(60, W, H, 8, octaves=4, wrap=False)
+    a = np.array(img).astype(np.float32)
+    a[..., :3] *= (0.8 + 0.4 * n)[..., None]
+    img = Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), 'RGBA')
+    pic = Pic(W, H)
+    r = art.rng(61)
+    # stalactites and stalagmites in two depths
+    for depth, colour in ((0, rgb('#2a2036')), (1, rgb('#1a1424'))):
+        for _ in range(18):
+            x = r.randint(0, W)
+            wdt = r.randint(30, 80) * (1 + depth)
+            ln = r.randint(80, 260) * (1 + depth * 0.5)
+            pic.part(poly([(x - wdt / 2, 0), (x + wdt / 2, 0), (x + r.randint(-10, 10), ln)]), colour, strength=0.4)
+            x = r.randint(0, W)
+            ln = r.randint(60, 200) * (1 + depth * 0.5)
+            pic.part(poly([(x - wdt / 2, H), (x + wdt / 2, H), (x + r.randint(-10, 10), H - ln)]), colour, strength=0.4)
+    # glowing crystals
+    glow = Pic(W, H)
+    for _ in range(20):
+        x, y = r.randint(0, W), r.randint(200, 600)
+        s = r.randint(6, 16)
+        c = rgb('#48d8d0') if r.random() < 0.6 else rgb('#b070d0')
+        glow.part(poly([(x - s / 2, y + s), (x, y - s), (x + s / 2, y + s)]), c, rim=False, alpha=200)
+    img.alpha_composite(art.add_glow(glow.img, rgb('#48d8d0'), 10, 0.6))
+    img.alpha_composite(pic.img)
+    return img
+
+
+def outpost():
+    img = sky(W, H, rgb('#0a0e1e'), rgb('#2a3050'))
+    r = art.rng(71)
+    for _ in range(300):
+        x, y = r.randint(0, W - 1), r.randint(0, 400)
+        v = r.randint(120, 255)
+        img.putpixel((x, y), (v, v, min(255, v + 20), 255))
+    pic = Pic(W, H)
+    pic.part(ell([160, 80, 300, 220]), rgb('#c8c0e0'), rim=False)
+    img.alpha_composite(art.add_glow(pic.img, rgb('#a0a0ff'), 10, 0.4))
+    # industrial skyline with lit windows
+    pic = Pic(W, H)
+    lights = Pic(W, H)
+    x = 0
+    while x < W:
+        bw = r.randint(60, 160)
+        bh = r.randint(120, 380)
+        c = rgb('#1c2230') if r.random() < 0.5 else rgb('#161a26')
+        pic.part(rect([x, H - bh, x + bw, H]), c, rim=False, gradient=0.1)
+        if r.random() < 0.4:
+            pic.part(rect([x + bw // 2 - 4, H - bh - 60, x + bw // 2 + 4, H - bh]), c, rim=False)
+            lights.part(ell([x + bw // 2 - 4, H - bh - 68, x + bw // 2 + 4, H - bh - 60]), rgb('#ff3030'), rim=False)
+        for wy in range(H - bh + 16, H - 10, 22):
+            for wx in range(x + 10, x + bw - 14, 20):
+                if r.random() < 0.35:
+                    lights.part(rect([wx, wy, wx + 8, wy + 8]), rgb('#ffd870'), rim=False, alpha=220)
+        x += bw + r.randint(0, 20)
+    img.alpha_composite(pic.img)
+    img.alpha_composite(art.add_glow(lights.img, rgb('#ffb040'), 4, 0.5))
+    return img
+
+
+def boss():
+    img = sky(W, H, rgb('#2a0a1e'), rgb('#8a2a2a'))
+    img.alpha_composite(clouds_layer(W, H, 81, 0.5, tint=(255, 140, 110), alpha_max=140, wrap=False))
+    img.alpha_composite(hills(W, H, 82, [(0.60, rgb('#4a1a2a'), 1.5), (0.78, rgb('#2a0e1a'), 2.5)]))
+    return img
+
+
+def hub_clouds():
+    # tiles seamlessly: the hub scrolls four copies of it over the world map
+    w, h = 640, 360
+    return clouds_layer(w, h, 91, 0.56, alpha_max=180, wrap=True)
+
+
+def build(reg):
+    reg.file('gfx/backgrounds/beach.png', beach())
+    reg.file('gfx/backgrounds/greenlands.png', greenlands())
+    reg.file('gfx/backgrounds/underground.png', underground())
+    reg.file('gfx/backgrounds/outpost.png', outpost())
+    reg.file('gfx/backgrounds/boss.png', boss())
+    reg.file('gfx/hub/clouds.png', hub_clouds())

@@ -1,0 +1,321 @@
+"""Interface pictures: title, options banner, credits backdrop, mission failed,
+HUD icons, radar, trophies, page arrows, the hub map and blip, the ending
+pictures.
+
+Pictures the game tints when drawing (trophy tiers, sparkle, alert sphere,
+radar arrow, hub blip) are drawn in light greys so the tint gives the colour.
+"""
+import math
+import os
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+import art
+from art import Pic, ell, rect, rrect, poly, line, rgb, mix, lighten, darken
+import backgrounds
+
+FONT_DIRS = ['/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF']
+
+
+def font(size, weight='Black'):
+    for d in FONT_DIRS:
+        p = os.path.join(d, 'Roboto-%s.ttf' % weight)
+        if os.path.exists(p):
+            return ImageFont.truetype(p, size)
+    return ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf', size)
+
+
+def logo_text(text, size, top, bottom, outline_c=(20, 14, 30), stroke=6, shadow=6):
+    f = font(size)
+    bbox = f.getbbox(text, stroke_width=stroke)
+    w, h = bbox[2] - bbox[0] + shadow + 4, bbox[3] - bbox[1] + shadow + 4
+    ox, oy = -bbox[0] + 2, -bbox[1] + 2
+    mask = Image.new('L', (w, h), 0)
+    ImageDraw.Draw(mask).text((ox, oy), text, font=f, fill=255)
+    outer = Image.new('L', (w, h), 0)
+    ImageDraw.Draw(outer).text((ox, oy), text, font=f, fill=255, stroke_width=stroke, stroke_fill=255)
+    img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+    sh = Image.new('RGBA', (w, h), (0, 0, 0, 150))
+    img.paste(sh, (shadow, shadow), outer)
+    img.paste(Image.new('RGBA', (w, h), outline_c + (255,)), (0, 0), outer)
+    m = np.array(mask) > 127
+    ys = np.nonzero(m.any(axis=1))[0]
+    grad = np.zeros((h, w, 3), dtype=np.float32)
+    t = np.clip((np.arange(h) - ys[0]) / max(1, ys[-1] - ys[0]), 0, 1)[:, None, None]
+    grad[:] = np.array(top, dtype=np.float32) * (1 - t) + np.array(bottom, dtype=np.float32) * t
+    shade = art.shade_array(m, (128, 128, 128), strength=0.7, gradient=0.0)
+    grad = np.clip(grad * (shade / 128.0), 0, 255)
+    fill = art.to_image(grad, np.where(m, 255, 0))
+    img.alpha_composite(fill)
+    return img
+
+
+def title():
+    w, h = 820, 280
+    img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+    a = logo_text('SMERP TUVIK', 128, rgb('#fff07a'), rgb('#ff7a1a'))
+    b = logo_text('QUEMBLY', 96, rgb('#9af0ff'), rgb('#2a7ae8'))
+    colon = logo_text(':', 96, rgb('#ffffff'), rgb('#c0c0c0'))
+    img.alpha_composite(a, ((w - a.size[0]) // 2, 4))
+    total = colon.size[0] + 18 + b.size[0]
+    x0 = (w - total) // 2
+    img.alpha_composite(colon, (x0, 138))
+    img.alpha_composite(b, (x0 + colon.size[0] + 18, 138))
+    # a few stars around the name
+    pic = Pic(w, h)
+    for (x, y, s) in ((40, 40, 12), (780, 60, 10), (70, 220, 8), (760, 230, 12)):
+        pic.part(poly(art.star_points(x, y, s, s * 0.35, 4)), (255, 250, 220), rim=False)
+    img.alpha_composite(art.add_glow(pic.img, rgb('#ffe080'), 3, 0.8))
+    return img
+
+
+def mission_failed():
+    return logo_text('MISSION FAILED', 84, rgb('#ff8a7a'), rgb('#b01010'))
+
+
+def hud_icon(kind):
+    pic = Pic(26, 26)
+    if kind == 'health':
+        def shape(d):
+            d.ellipse([3, 4, 13, 14], fill=255)
+            d.ellipse([12, 4, 22, 14], fill=255)
+            d.polygon([(4, 11), (21, 11), (12.5, 22)], fill=255)
+        pic.part(shape, rgb('#f02848'))
+    elif kind == 'power':
+        pic.part(poly([(14, 1), (5, 14), (12, 14), (9, 24), (20, 10), (13, 10), (17, 1)]), rgb('#ffb020'))
+    else:
+        pic.part(ell([3, 3, 22, 22]), rgb('#40a0ff'), gradient=0.5)
+        pic.draw().ellipse([7, 7, 11, 11], fill=(230, 245, 255, 255))
+        pic.part(ell([16, 15, 22, 21]), rgb('#80c8ff'))
+    return art.outline(pic.img)
+
+
+def radar_background():
+    w, h = 640, 360
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    d = np.sqrt((xx - w / 2) ** 2 + (yy - h / 2) ** 2) / (w / 2)
+    col = np.zeros((h, w, 3), dtype=np.float32)
+    col[:] = np.array([6, 28, 20], dtype=np.float32)
+    col += (np.clip(1 - d, 0, 1) * 30)[..., None] * np.array([0.4, 1.0, 0.7], dtype=np.float32)
+    grid = ((xx.astype(int) % 32) == 0) | ((yy.astype(int) % 32) == 0)
+    col[grid] += np.array([10, 50, 30], dtype=np.float32)
+    scan = (yy.astype(int) % 3) == 0
+    col[scan] *= 0.85
+    return art.to_image(col)
+
+
+def radar_arrow():
+    pic = Pic(32, 32)
+    pic.part(poly([(16, 1), (30, 18), (21, 18), (21, 30), (11, 30), (11, 18), (2, 18)]), (236, 236, 236), strength=0.6)
+    return art.outline(pic.img)
+
+
+def trophy(tier):
+    """Cups in light greys; the game tints them with the tier colour."""
+    pic = Pic(64, 64)
+    base = (236, 236, 236) if tier else (110, 110, 116)
+    pic.part(rrect([18, 54, 45, 62], 2), darken(base, 0.25))
+    pic.part(rect([28, 42, 35, 54]), darken(base, 0.1))
+    cup_w = (14, 12, 14, 16, 18)[tier]
+    if tier >= 2:
+        for sx in (-1, 1):
+            x = 32 + sx * (cup_w + 2)
+            pic.part(lambda d, x=x: d.ellipse([x - 7, 12, x + 7, 30], outline=255, width=3), base)
+    pic.part(lambda d: d.chord([32 - cup_w, 2, 32 + cup_w, 46], 0, 180, fill=255), base, gradient=0.5)
+    pic.part(rect([32 - cup_w, 4, 32 + cup_w, 24]), base, gradient=0.3)
+    if tier == 4:
+        pic.part(poly(art.star_points(32, 18, 9, 4, 5)), (255, 255, 255), strength=1.3)
+    elif tier:
+        pic.draw().line([(32 - cup_w + 4, 8), (32 - cup_w + 4, 28)], fill=(255, 255, 255, 255), width=2)
+    if tier == 0:
+        d = pic.draw()
+        f = font(22, 'Bold')
+        d.text((26, 8), '?', font=f, fill=(60, 60, 66, 255))
+    return art.outline(pic.img)
+
+
+def sparkle():
+    size = 96
+    yy, xx = np.mgrid[0:size, 0:size].astype(np.float32) - size / 2 + 0.5
+    ang = np.arctan2(yy, xx)
+    r = np.sqrt(xx ** 2 + yy ** 2) / (size / 2)
+    rays = np.clip(np.cos(ang * 8) ** 8, 0, 1)
+    a = np.clip((1 - r) * (0.25 + rays), 0, 1) * 230
+    col = np.zeros((size, size, 3), dtype=np.float32) + 245
+    return art.to_image(col, a)
+
+
+def alert_sphere():
+    size = 64
+    yy, xx = np.mgrid[0:size, 0:size].astype(np.float32) - size / 2 + 0.5
+    r = np.sqrt(xx ** 2 + yy ** 2) / (size / 2)
+    a = np.clip(1 - r, 0, 1) ** 0.8 * 200
+    hi = np.clip(1 - np.sqrt((xx + 8) ** 2 + (yy + 8) ** 2) / 14.0, 0, 1)
+    col = np.zeros((size, size, 3), dtype=np.float32) + 200 + 55 * hi[..., None]
+    return art.to_image(col, a)
+
+
+def page_arrow(direction):
+    pic = Pic(36, 36)
+    pts = [(6, 3), (31, 18), (6, 33)] if direction == 'right' else [(30, 3), (5, 18), (30, 33)]
+    pic.part(poly(pts), (240, 240, 240))
+    return art.outline(pic.img)
+
+
+def hub_alert():
+    pic = Pic(48, 48)
+    pic.part(lambda d: d.ellipse([3, 3, 44, 44], outline=255, width=5), (250, 250, 250), rim=False)
+    pic.part(ell([15, 15, 32, 32]), (250, 250, 250), rim=False)
+    return art.add_glow(pic.img, (255, 255, 255), 3, 0.7)
+
+
+def world_map():
+    """The island the missions lie on (800 by 600; blips use these pixels).
+    Regions: beach along the south-west coast, greenlands in the middle,
+    underground in the eastern mountains, the outposts in the north."""
+    w, h = 800, 600
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    n = art.value_noise(2024, w, h, 6, octaves=5, wrap=False)
+    # island shape: a blob with a ragged coast
+    cx, cy = 400, 310
+    d = np.sqrt(((xx - cx) / 340.0) ** 2 + ((yy - cy) / 250.0) ** 2)
+    land = (1.0 - d) + (n - 0.5) * 0.55
+    sea = land < 0.0
+    col = np.zeros((h, w, 3), dtype=np.float32)
+    depth = np.clip(-land * 3, 0, 1)
+    col[:] = (np.array([70, 170, 220], dtype=np.float32) * (1 - depth[..., None]) +
+              np.array([20, 60, 140], dtype=np.float32) * depth[..., None])
+    waves = (np.sin(xx / 9.0 + n * 30) > 0.97) & sea
+    col[waves] += 40
+    # region colouring by position
+    beach = (xx < 380) & (yy > 330)
+    outpost = yy < 220
+    under = (xx > 520) & ~outpost
+    green = ~beach & ~outpost & ~under
+    shore = (land >= 0.0) & (land < 0.06)
+    def paint(mask, c0, c1):
+        m = mask & ~sea
+        t = n[m][:, None]
+        col[m] = np.array(c0, dtype=np.float32) * (1 - t) + np.array(c1, dtype=np.float32) * t
+    paint(green, rgb('#4aa040'), rgb('#2e7a34'))
+    paint(beach, rgb('#e8cc88'), rgb('#c8a060'))
+    paint(under, rgb('#7a6a70'), rgb('#4a3e50'))
+    paint(outpost, rgb('#8a96a0'), rgb('#5a6470'))
+    col[shore] = np.array([240, 226, 170], dtype=np.float32)
+    # relief shading from the noise gradient
+    gy, gx = np.gradient(n)
+    lightv = np.clip(0.5 - (gx + gy) * 40, 0, 1)
+    col[~sea] *= (0.75 + 0.5 * lightv[~sea])[..., None]
+    img = art.to_image(col)
+    pic = Pic(w, h)
+    pic.img = img
+    r = art.rng(99)
+    # trees in the greenlands, mountains in the east, domes in the north, palms on the beach
+    for _ in range(70):
+        x, y = r.randint(300, 560), r.randint(230, 460)
+        if land[y, x] > 0.08 and green[y, x]:
+            pic.part(ell([x - 6, y - 8, x + 6, y + 4]), rgb('#2a6a2a'), strength=0.8)
+    for _ in range(22):
+        x, y = r.randint(540, 740), r.randint(240, 480)
+        if land[y, x] > 0.1 and under[y, x]:
+            s = r.randint(14, 24)
+            pic.part(poly([(x - s, y + s // 2), (x, y - s), (x + s, y + s // 2)]), rgb('#6a5a66'), strength=1.0)
+            pic.part(poly([(x - s // 4, y - s // 2), (x, y - s), (x + s // 4, y - s // 2)]), (240, 240, 250), strength=0.6)
+    for _ in range(8):
+        x, y = r.randint(220, 600), r.randint(80, 210)
+        if land[y, x] > 0.08:
+            pic.part(lambda dd, x=x, y=y: dd.chord([x - 14, y - 12, x + 14, y + 12], 180, 360, fill=255), rgb('#c0c8d4'))
+            pic.part(rect([x - 16, y, x + 16, y + 4]), rgb('#50586a'))
+    for _ in range(25):
+        x, y = r.randint(80, 380), r.randint(360, 540)
+        if 0.02 < land[y, x] < 0.25 and beach[y, x]:
+            pic.part(line([(x, y + 8), (x + 2, y)], 2), rgb('#8a5a30'), strength=0.5)
+            pic.part(poly(art.star_points(x + 2, y, 7, 2, 5)), rgb('#40a040'), rim=False)
+    img = pic.img
+    # a soft parchment-like vignette
+    v = np.clip(1.2 - np.sqrt(((xx - 400) / 400) ** 2 + ((yy - 300) / 300) ** 2) * 0.5, 0.6, 1)
+    a = np.array(img).astype(np.float32)
+    a[..., :3] *= v[..., None]
+    return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), 'RGBA')
+
+
+def options_banner():
+    """A strip of landscape for the bottom of the options screen (800 wide)."""
+    w, h = 800, 170
+    img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+    layers = backgrounds.hills(w, h, seed=31, bands=[
+        (0.35, rgb('#3a5a8a'), 1.2), (0.55, rgb('#2e7a44'), 2.0), (0.75, rgb('#1e5a30'), 3.0)])
+    img.alpha_composite(layers)
+    return img
+
+
+def credits_backdrop():
+    w, h = 800, 260
+    img = backgrounds.hills(w, h, seed=77, bands=[
+        (0.30, rgb('#4a3a78'), 1.0), (0.50, rgb('#3a2a60'), 1.6), (0.72, rgb('#24183e'), 2.6)])
+    pic = Pic(w, h)
+    pic.img = img
+    r = art.rng(5)
+    for _ in range(40):
+        x, y = r.randint(0, w - 1), r.randint(0, h // 2)
+        pic.img.putpixel((x, y), (255, 255, 230, 255))
+    return pic.img
+
+
+def ending_picture(which):
+    """800 by 450. 1: Jorl and Teeka walk off towards the sunset;
+    2: the ship takes off over the island."""
+    import characters
+    w, h = 800, 450
+    sky = backgrounds.sky(w, h, rgb('#ff9a5a') if which == 1 else rgb('#1a2a6a'),
+                          rgb('#ffe0a0') if which == 1 else rgb('#ff8a6a'))
+    img = sky
+    if which == 1:
+        pic = Pic(w, h)
+        pic.part(ell([320, 150, 480, 310]), rgb('#fff0b0'), rim=False, gradient=0.1)
+        img.alpha_composite(art.add_glow(pic.img, rgb('#ffd080'), 12, 0.9))
+    hills = backgrounds.hills(w, h, seed=11 + which, bands=[
+        (0.55, rgb('#8a4a6a') if which == 1 else rgb('#3a2a5a'), 1.0),
+        (0.70, rgb('#5a3050') if which == 1 else rgb('#2a1e48'), 2.0),
+        (0.85, rgb('#2a1a30') if which == 1 else rgb('#161030'), 3.0)])
+    img.alpha_composite(hills)
+    if which == 1:
+        jorl = characters.jorl(1).resize((80, 112), Image.NEAREST)
+        teeka = characters.teeka(3).resize((80, 112), Image.NEAREST)
+        img.alpha_composite(jorl, (300, 300))
+        img.alpha_composite(teeka, (400, 300))
+    else:
+        pic = Pic(w, h)
+        # the ship and its trail
+        pic.part(line([(120, 420), (380, 260), (520, 140)], 10), rgb('#fff0c0'), rim=False, alpha=160)
+        pic.part(poly([(500, 150), (600, 80), (630, 96), (540, 170)]), rgb('#d8dce4'))
+        pic.part(poly([(585, 86), (625, 64), (640, 96)]), rgb('#e04030'))
+        pic.part(ell([560, 100, 590, 122]), rgb('#80d0ff'))
+        img.alpha_composite(art.add_glow(pic.img, rgb('#ffe0a0'), 6, 0.6))
+        r = art.rng(8)
+        for _ in range(60):
+            x, y = r.randint(0, w - 1), r.randint(0, 200)
+            img.putpixel((x, y), (255, 255, 240, 255))
+    return img
+
+
+def build(reg):
+    reg.atlas('gfx/main/title.png', title())
+    reg.atlas('gfx/main/options.png', options_banner())
+    reg.atlas('gfx/main/credits.png', credits_backdrop())
+    reg.atlas('gfx/main/missionFailed.png', mission_failed())
+    for k in ('health', 'power', 'oxygen'):
+        reg.atlas('gfx/hud/%s.png' % k, hud_icon(k))
+    reg.atlas('gfx/radar/background.png', radar_background())
+    reg.atlas('gfx/radar/arrow.png', radar_arrow())
+    for i, name in enumerate(('unearned', 'bronze', 'silver', 'gold', 'platinum')):
+        reg.atlas('gfx/trophies/%s.png' % name, trophy(i))
+    reg.atlas('gfx/trophies/sparkle.png', sparkle())
+    reg.atlas('gfx/trophies/alertSphere.png', alert_sphere())
+    reg.atlas('gfx/ui/left.png', page_arrow('left'))
+    reg.atlas('gfx/ui/right.png', page_arrow('right'))
+    reg.atlas('gfx/hub/worldMap.jpg', world_map())
+    reg.atlas('gfx/hub/alert.png', hub_alert())
+    reg.atlas('gfx/ending/ending01.jpg', ending_picture(1))
+    reg.atlas('gfx/ending/ending02.jpg', ending_picture(2))

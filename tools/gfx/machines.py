@@ -1,0 +1,224 @@
+"""Robots: the EyeDroids, the cannon, the EyeDroid Commander and the Tank
+Commander with its track."""
+import math
+
+from PIL import Image
+
+import art
+from art import Pic, ell, rect, rrect, poly, line, rgb, mix, lighten, darken
+
+DROIDS = {
+    # stem: casing, iris, fin shape, weapon
+    'Pistol': (rgb('#a8b0bc'), rgb('#ff3030'), 'small', 'single'),
+    'MachineGun': (rgb('#5a606a'), rgb('#ffa020'), 'blade', 'twin'),
+    'Grenade': (rgb('#7a8a40'), rgb('#ffe040'), 'round', 'tube'),
+    'Shotgun': (rgb('#9a6a3a'), rgb('#ff6040'), 'wide', 'wide'),
+    'Laser': (rgb('#e8ecf4'), rgb('#ff30c0'), 'antenna', 'lens'),
+    'SpreadGun': (rgb('#2a9a90'), rgb('#a0ff40'), 'triple', 'triple'),
+    'Plasma': (rgb('#6a48b8'), rgb('#40ffc0'), 'ring', 'orb'),
+}
+
+
+def droid(frame, casing, iris, fins, weapon, size=48, dying=False, crown=False):
+    pic = Pic(size, size)
+    s = size / 48.0
+    c = size // 2
+    bob = [0, 1, 2, 1][frame % 4] if not dying else 0
+    cy = int(22 * s) + bob
+    # thruster flame
+    if not dying:
+        fl = int((7, 10, 8, 11)[frame % 4] * s)
+        pic.part(poly([(c - 5 * s, cy + 15 * s), (c + 5 * s, cy + 15 * s), (c, cy + 15 * s + fl)]), rgb('#40b0ff'), rim=False)
+        pic.part(poly([(c - 2 * s, cy + 15 * s), (c + 2 * s, cy + 15 * s), (c, cy + 12 * s + fl)]), rgb('#e0f8ff'), rim=False)
+    pic.part(rrect([c - 6 * s, cy + 10 * s, c + 6 * s, cy + 17 * s], 2), darken(casing, 0.35))
+    # fins / ears, distinct per kind
+    fc = darken(casing, 0.2)
+    if fins == 'small':
+        pic.part(poly([(c - 16 * s, cy - 4 * s), (c - 22 * s, cy - 10 * s), (c - 19 * s, cy + 4 * s)]), fc)
+        pic.part(poly([(c + 16 * s, cy - 4 * s), (c + 22 * s, cy - 10 * s), (c + 19 * s, cy + 4 * s)]), fc)
+    elif fins == 'blade':
+        pic.part(poly([(c - 10 * s, cy - 12 * s), (c - 4 * s, cy - 23 * s), (c + 2 * s, cy - 12 * s)]), fc)
+        pic.part(poly([(c - 15 * s, cy + 6 * s), (c - 23 * s, cy + 14 * s), (c - 10 * s, cy + 12 * s)]), fc)
+    elif fins == 'round':
+        pic.part(ell([c - 23 * s, cy - 6 * s, c - 13 * s, cy + 6 * s]), fc)
+        pic.part(ell([c + 13 * s, cy - 6 * s, c + 23 * s, cy + 6 * s]), fc)
+    elif fins == 'wide':
+        pic.part(rrect([c - 23 * s, cy - 3 * s, c + 23 * s, cy + 3 * s], 2), fc)
+    elif fins == 'antenna':
+        pic.part(line([(c - 2 * s, cy - 14 * s), (c - 8 * s, cy - 23 * s)], 2), darken(casing, 0.5))
+        pic.part(ell([c - 11 * s, cy - 26 * s, c - 5 * s, cy - 20 * s]), iris)
+    elif fins == 'triple':
+        for a in (-150, -90, -30):
+            x = c + 19 * s * math.cos(math.radians(a))
+            y = cy + 19 * s * math.sin(math.radians(a))
+            pic.part(ell([x - 4 * s, y - 4 * s, x + 4 * s, y + 4 * s]), fc)
+    elif fins == 'ring':
+        pic.part(ell([c - 22 * s, cy - 7 * s, c + 22 * s, cy + 7 * s]), lighten(casing, 0.2))
+    # casing
+    pic.part(ell([c - 16 * s, cy - 16 * s, c + 16 * s, cy + 16 * s]), casing, gradient=0.45)
+    if fins == 'ring':
+        pic.part(rect([c - 21 * s, cy + 1 * s, c + 21 * s, cy + 5 * s]), lighten(casing, 0.1))
+    d = pic.draw()
+    d.arc([c - 16 * s, cy - 16 * s, c + 16 * s, cy + 16 * s], 200, 250, fill=(255, 255, 255, 255), width=2)
+    # eye
+    ex = c + int(4 * s)
+    if dying:
+        pic.part(ell([ex - 9 * s, cy - 9 * s, ex + 9 * s, cy + 9 * s]), rgb('#202024'))
+        d.line([(ex - 6 * s, cy - 6 * s), (ex + 6 * s, cy + 6 * s)], fill=rgb('#606068') + (255,), width=2)
+        d.line([(ex + 6 * s, cy - 6 * s), (ex - 6 * s, cy + 6 * s)], fill=rgb('#606068') + (255,), width=2)
+    else:
+        pic.part(ell([ex - 10 * s, cy - 10 * s, ex + 10 * s, cy + 10 * s]), rgb('#f4f4f0'), strength=0.5)
+        look = [0, 1, 0, -1][frame % 4]
+        pic.part(ell([ex - 5 * s + 2, cy - 5 * s + look, ex + 5 * s + 2, cy + 5 * s + look]), iris, strength=1.0)
+        d.ellipse([ex - 2 * s + 2, cy - 2 * s + look, ex + 2 * s + 2, cy + 2 * s + look], fill=(10, 10, 10, 255))
+        d.point((ex - 1 * s + 1, cy - 3 * s + look), fill=(255, 255, 255, 255))
+    # weapon mount under the eye
+    wc = rgb('#30343c')
+    wy = cy + int(10 * s)
+    if weapon == 'single':
+        pic.part(rect([c + 10 * s, wy - 2, c + 22 * s, wy + 2]), wc)
+    elif weapon == 'twin':
+        pic.part(rect([c + 10 * s, wy - 4, c + 23 * s, wy - 1]), wc)
+        pic.part(rect([c + 10 * s, wy + 1, c + 23 * s, wy + 4]), wc)
+    elif weapon == 'tube':
+        pic.part(rrect([c + 8 * s, wy - 4, c + 22 * s, wy + 4], 3), rgb('#4a5428'))
+    elif weapon == 'wide':
+        pic.part(rect([c + 10 * s, wy - 3, c + 22 * s, wy + 3]), rgb('#4a3020'))
+        pic.part(rect([c + 19 * s, wy - 4, c + 23 * s, wy + 4]), wc)
+    elif weapon == 'lens':
+        pic.part(rect([c + 10 * s, wy - 2, c + 20 * s, wy + 2]), rgb('#c8ccd8'))
+        pic.part(ell([c + 18 * s, wy - 3, c + 24 * s, wy + 3]), iris)
+    elif weapon == 'triple':
+        for k in (-4, 0, 4):
+            pic.part(rect([c + 10 * s, wy + k - 1, c + 21 * s + abs(k), wy + k + 1]), wc)
+    elif weapon == 'orb':
+        pic.part(rect([c + 10 * s, wy - 2, c + 18 * s, wy + 2]), wc)
+        pic.part(ell([c + 17 * s, wy - 4, c + 24 * s, wy + 3]), iris, strength=1.2)
+    if crown:
+        pts = [(c - 14 * s, cy - 12 * s), (c - 14 * s, cy - 24 * s), (c - 7 * s, cy - 17 * s), (c, cy - 27 * s),
+               (c + 7 * s, cy - 17 * s), (c + 14 * s, cy - 24 * s), (c + 14 * s, cy - 12 * s)]
+        pic.part(poly(pts), rgb('#f0c030'), strength=1.2)
+        for x in (-14, 0, 14):
+            d.ellipse([c + x * s - 2, cy - 26 * s - (3 if x == 0 else 0) - 1, c + x * s + 2, cy - 26 * s + 3], fill=rgb('#ff3050') + (255,))
+    img = pic.img
+    if dying:
+        img = art.rotate_fit(img, [15, 35, 55, 75][frame % 4])
+        pic2 = Pic(size, size)
+        pic2.img = img
+        r = art.rng(frame)
+        for _ in range(3):
+            x, y = r.randint(int(10 * s), int(38 * s)), r.randint(int(8 * s), int(36 * s))
+            pic2.part(poly(art.star_points(x, y, 4 * s, 1.5 * s, 4)), rgb('#fff080'), rim=False)
+        img = pic2.img
+    img = art.outline(img)
+    return img
+
+
+def cannon(dying=False):
+    w, h = 96, 64
+    pic = Pic(w, h)
+    metal = rgb('#6a7480')
+    # base plate and treads
+    pic.part(rrect([10, 46, 86, 62], 4), darken(metal, 0.3))
+    for x in range(16, 84, 10):
+        pic.part(ell([x - 4, 50, x + 4, 58]), rgb('#3a3e44'))
+    pic.part(rect([18, 38, 78, 48]), darken(metal, 0.1))
+    # barrel
+    pic.part(rrect([44, 16, 94, 28], 3), rgb('#4a5058'))
+    pic.part(rect([88, 14, 95, 30]), rgb('#3a3e44'))
+    # dome
+    pic.part(ell([20, 10, 76, 58]), metal, gradient=0.5)
+    pic.part(rect([20, 36, 76, 46]), darken(metal, 0.05))
+    d = pic.draw()
+    # warning stripes and a sensor
+    for x in range(22, 76, 8):
+        d.polygon([(x, 38), (x + 4, 38), (x + 8, 44), (x + 4, 44)], fill=rgb('#f0c020') + (255,))
+    pic.part(ell([40, 18, 54, 30]), rgb('#ff3020') if not dying else rgb('#303030'), strength=1.2)
+    pic.outline()
+    return pic.img
+
+
+def tank_turret(frame, dying=False):
+    w, h = 238, 66
+    pic = Pic(w, h)
+    armour = rgb('#5a6a48') if not dying else rgb('#3a3a36')
+    # the body sits in the left 140 pixels, the barrel reaches out to the right
+    pic.part(rrect([140, 22, 234, 36], 4), rgb('#3e4438'))
+    pic.part(rect([226, 18, 237, 40]), rgb('#2e322a'))
+    pic.part(rrect([120, 16, 150, 44], 4), darken(armour, 0.2))
+    pic.part(poly([(4, 64), (10, 24), (40, 6), (104, 6), (132, 24), (138, 64)]), armour, gradient=0.4)
+    pic.part(rrect([30, 14, 96, 34], 6), lighten(armour, 0.1))
+    d = pic.draw()
+    d.rectangle([46, 20, 82, 27], fill=rgb('#102018') + (255,))
+    d.rectangle([48, 21, 80, 25], fill=(rgb('#60ff80') if not dying else rgb('#203020')) + (255,))
+    for x in range(14, 132, 14):
+        d.ellipse([x - 2, 54, x + 2, 58], fill=darken(armour, 0.4) + (255,))
+    # star emblem
+    pic.part(poly(art.star_points(24, 44, 9, 4, 5)), rgb('#e84030'))
+    # commander hatch
+    pic.part(ell([56, 0, 82, 12]), darken(armour, 0.15))
+    img = pic.img
+    if dying:
+        pic2 = Pic(w, h)
+        pic2.img = img
+        r = art.rng(77 + frame)
+        for _ in range(6):
+            x, y = r.randint(10, 130), r.randint(8, 60)
+            pic2.part(ell([x - 6, y - 4, x + 6, y + 4]), rgb('#202020'), strength=0.3)
+        for _ in range(3):
+            x, y = r.randint(20, 120), r.randint(10, 50)
+            pic2.part(poly(art.star_points(x, y, 8, 3, 5)), rgb('#ffa020'), rim=False)
+        img = pic2.img
+    return art.outline(img)
+
+
+def tank_track(frame):
+    w, h = 288, 48
+    pic = Pic(w, h)
+    pic.part(rrect([2, 4, w - 3, h - 3], 20), rgb('#2a2c30'))
+    pic.part(rrect([8, 9, w - 9, h - 9], 15), rgb('#4a4e54'))
+    d = pic.draw()
+    for i, x in enumerate(range(28, w - 20, 38)):
+        pic.part(ell([x - 15, 10, x + 15, 40]), rgb('#70767e'))
+        a = math.radians(frame * 30 + i * 10)
+        for k in range(3):
+            aa = a + k * 2 * math.pi / 3
+            d.line([(x, 25), (x + 11 * math.cos(aa), 25 + 11 * math.sin(aa))], fill=rgb('#3a3e44') + (255,), width=3)
+        d.ellipse([x - 3, 22, x + 3, 28], fill=rgb('#c8ccd0') + (255,))
+    # tread links shift with the frame
+    for x in range(4 + (frame % 3) * 4, w - 4, 12):
+        d.rectangle([x, 3, x + 5, 6], fill=rgb('#606468') + (255,))
+        d.rectangle([x, h - 6, x + 5, h - 3], fill=rgb('#606468') + (255,))
+    pic.outline()
+    return pic.img
+
+
+def build(reg):
+    for stem, (casing, iris, fins, weapon) in DROIDS.items():
+        right = [droid(i, casing, iris, fins, weapon) for i in range(4)]
+        reg.sprite('droids', stem + 'DroidRight', right, 6)
+        reg.sprite('droids', stem + 'DroidLeft', [art.mirror(f) for f in right], 6)
+        die = [droid(i, darken(casing, 0.25), iris, fins, weapon, dying=True) for i in range(4)]
+        reg.sprite('droids', stem + 'DroidDie', die, 5)
+
+    c = cannon()
+    reg.sprite('cannon', 'CannonRight', [c], -1)
+    reg.sprite('cannon', 'CannonLeft', [art.mirror(c)], -1)
+
+    casing, iris = rgb('#c8a040'), rgb('#ff2040')
+    right = [droid(i, casing, iris, 'ring', 'orb', size=128, crown=True) for i in range(4)]
+    reg.sprite('bosses', 'DroidCommanderRight', right, 6)
+    reg.sprite('bosses', 'DroidCommanderLeft', [art.mirror(f) for f in right], 6)
+    reg.sprite('bosses', 'DroidCommanderDie',
+               [droid(i, darken(casing, 0.3), iris, 'ring', 'orb', size=128, dying=True, crown=True) for i in range(4)], 5)
+
+    t = tank_turret(0)
+    reg.sprite('bosses', 'TankCommanderRight', [t], -1)
+    reg.sprite('bosses', 'TankCommanderLeft', [art.mirror(t)], -1)
+    die = [tank_turret(i, dying=True) for i in range(2)]
+    reg.sprite('bosses', 'TankCommanderDie', die, 4)
+    track = [tank_track(i) for i in range(3)]
+    reg.sprite('bosses', 'TankTrackRight', track, 3)
+    reg.sprite('bosses', 'TankTrackLeft', [art.mirror(f) for f in track], 3)
+    # every boss starts on this picture before its own sprites are installed
+    reg.sprite('bosses', 'Boss', ['gfx/sprites/BlazeRight/0.png'], -1)
