@@ -1,9 +1,17 @@
 #include "common.h"
 
+#include <algorithm>
+
+#include "entities/hero/jorl.h"
+#include "entities/items/item.h"
 #include "game/game.h"
 #include "game/trophies.h"
 #include "system/files.h"
 #include "system/lookup.h"
+#include "system/util.h"
+#include "world/entity.h"
+#include "world/entityFactory.h"
+#include "world/world.h"
 
 Game game;
 
@@ -161,4 +169,297 @@ int getMissionStatus(const char *id)
 	}
 
 	return MS_LOCKED;
+}
+
+// The hero's inventory --------------------------------------------------------
+
+static Jorl *getHero(void)
+{
+	return (Jorl *)world.player;
+}
+
+int compareItemSlots(const void *a, const void *b)
+{
+	const Entity *e1 = *(const Entity *const *)a;
+	const Entity *e2 = *(const Entity *const *)b;
+
+	if (e1 == NULL && e2 == NULL)
+	{
+		return 0;
+	}
+
+	if (e1 == NULL)
+	{
+		return 1;
+	}
+
+	if (e2 == NULL)
+	{
+		return -1;
+	}
+
+	return 0;
+}
+
+// Filled slots first, in the order they were in.
+static void compactInventory(Jorl *jorl)
+{
+	std::stable_sort(jorl->items, jorl->items + MAX_INVENTORY_ITEMS, [](Entity *a, Entity *b) { return compareItemSlots(&a, &b) < 0; });
+}
+
+static int placeItem(Jorl *jorl, int slot, Entity *e, int num)
+{
+	Item *item = (Item *)e;
+
+	jorl->items[slot] = e;
+	e->flags |= EF_GONE;
+	item->canBePickedUp = 0;
+
+	if (e->type == ET_KEY)
+	{
+		item->value = num;
+	}
+
+	LOG_DEBUG("Added %s (value=%d)", e->name, item->value);
+
+	return 1;
+}
+
+int addItem(Entity *e, int num)
+{
+	Jorl *jorl = getHero();
+
+	if (jorl == NULL)
+	{
+		return 0;
+	}
+
+	for (int i = 0; i < MAX_INVENTORY_ITEMS; i++)
+	{
+		Entity *held = jorl->items[i];
+
+		if (held == NULL)
+		{
+			return placeItem(jorl, i, e, num);
+		}
+
+		// A key of a kind already carried adds to the carried one.
+		if (e->type == ET_KEY && held->type == ET_KEY && strcmp(held->name, e->name) == 0)
+		{
+			((Item *)held)->value++;
+
+			LOG_DEBUG("Inc. %s value (%d)(+1) - Killing", held->name, ((Item *)held)->value);
+
+			e->alive = ALIVE_DEAD;
+
+			return 1;
+		}
+	}
+
+	return 0;
+}
+
+Entity *getItem(const char *name)
+{
+	Jorl *jorl = getHero();
+
+	if (jorl != NULL)
+	{
+		for (Entity *e : jorl->items)
+		{
+			if (e != NULL && strcmp(e->name, name) == 0)
+			{
+				return e;
+			}
+		}
+	}
+
+	return NULL;
+}
+
+int hasItem(const char *name)
+{
+	return getItem(name) != NULL;
+}
+
+void removeItem(const char *name)
+{
+	Jorl *jorl = getHero();
+
+	if (jorl == NULL)
+	{
+		return;
+	}
+
+	for (int i = 0; i < MAX_INVENTORY_ITEMS; i++)
+	{
+		Entity *e = jorl->items[i];
+
+		if (e == NULL || strcmp(e->name, name) != 0)
+		{
+			continue;
+		}
+
+		if (e->type == ET_KEY)
+		{
+			Item *key = (Item *)e;
+
+			// One key of the count is used; the last one leaves the inventory.
+			if (--key->value > 0)
+			{
+				return;
+			}
+
+			e->alive = ALIVE_DEAD;
+			e->flags &= ~EF_GONE;
+		}
+
+		jorl->items[i] = NULL;
+
+		compactInventory(jorl);
+
+		return;
+	}
+}
+
+static int isTutorial(void)
+{
+	return world.worldType == WORLD_TYPE_TUTORIAL;
+}
+
+// Puts a carried item back into the world where the hero last stood safely.
+static void returnToWorld(Jorl *jorl, Entity *e)
+{
+	Item *item = (Item *)e;
+
+	e->x = jorl->checkpoints[0].x;
+	e->y = jorl->checkpoints[0].y;
+	e->flags &= ~EF_GONE;
+	item->collected = 1;
+	item->canBeCarried = 1;
+	item->canBePickedUp = 1;
+}
+
+static void stashKey(Jorl *jorl, Entity *e)
+{
+	Item *key = (Item *)e;
+
+	// The stash names the key's kind, which must be one the game can make again.
+	if (!isKeyType(key->spriteName))
+	{
+		LOG_WARN("Key '%s' has sprite '%s', which is no kind of key; it stays in the world", e->name, key->spriteName);
+		returnToWorld(jorl, e);
+		return;
+	}
+
+	for (StashedKey &slot : game.keys)
+	{
+		if (slot.num == 0)
+		{
+			copyText(slot.type, key->spriteName, sizeof(slot.type));
+			slot.num = key->value;
+
+			LOG_DEBUG("Added %s (x%d) to stash", slot.type, slot.num);
+
+			break;
+		}
+	}
+
+	e->alive = ALIVE_DEAD;
+}
+
+void stashItems(void)
+{
+	Jorl *jorl = getHero();
+
+	if (jorl == NULL)
+	{
+		return;
+	}
+
+	// The tutorial gets no keys from the stash and gives none to it: its keys
+	// stay in its own world, and the stash keeps the keys of the other missions.
+	if (!isTutorial())
+	{
+		memset(game.keys, 0, sizeof(game.keys));
+	}
+
+	for (int i = 0; i < MAX_INVENTORY_ITEMS; i++)
+	{
+		Entity *e = jorl->items[i];
+
+		if (e == NULL)
+		{
+			continue;
+		}
+
+		if (e->type == ET_KEY && !isTutorial())
+		{
+			stashKey(jorl, e);
+		}
+		else
+		{
+			returnToWorld(jorl, e);
+		}
+
+		jorl->items[i] = NULL;
+	}
+}
+
+void addKeysFromStash(void)
+{
+	Jorl *jorl = getHero();
+	Entity *e, *oldSelf;
+
+	if (jorl == NULL || isTutorial())
+	{
+		return;
+	}
+
+	for (const StashedKey &slot : game.keys)
+	{
+		if (slot.num <= 0)
+		{
+			continue;
+		}
+
+		if (!isKeyType(slot.type))
+		{
+			LOG_WARN("The stash holds '%s', which is no kind of key; it is left out", slot.type);
+			continue;
+		}
+
+		e = createEntity(slot.type);
+
+		oldSelf = swapSelf(e);
+
+		if (e->init != NULL)
+		{
+			e->init();
+		}
+
+		if (e->animate != NULL)
+		{
+			e->animate();
+		}
+
+		restoreSelf(oldSelf);
+
+		// The stash names key kinds only, but the definition decides what it makes.
+		if (e->type != ET_KEY)
+		{
+			LOG_WARN("'%s' makes no key; it is left out", slot.type);
+			e->alive = ALIVE_DEAD;
+			continue;
+		}
+
+		((Item *)e)->startX = (int)jorl->x;
+		e->x = (float)(int)jorl->x;
+		((Item *)e)->startY = (int)jorl->y;
+		e->y = (float)(int)jorl->y;
+
+		addItem(e, slot.num);
+
+		LOG_DEBUG("Added %s (x%d) to inventory", e->name, ((Item *)e)->value);
+	}
 }

@@ -8,7 +8,6 @@
 #define META_FILE "data/meta/meta.json"
 
 #define NUM_STASH_SLOTS 8
-#define MAX_INVENTORY_ITEMS 14
 
 enum
 {
@@ -95,6 +94,25 @@ int getMissionStatus(const char *id);
 // unknown name: 1 and *value when name is "<prefix>..." with a value from lo
 // to hi, else 0.
 int lookupInFamily(const char *prefix, const char *name, int lo, int hi, int *value);
+
+struct Entity;
+
+// The hero's inventory, by entity name. addItem takes the item (a key of a
+// kind already carried adds to that key's count) and tells whether it could.
+int addItem(Entity *item, int num);
+int hasItem(const char *name);
+Entity *getItem(const char *name);
+// Takes one of the named item out: a key's count goes down (the last one
+// dies), any other item leaves the inventory and stays hidden for the caller.
+void removeItem(const char *name);
+// The ordering that keeps filled slots before empty ones.
+int compareItemSlots(const void *a, const void *b);
+
+// At a mission's end: carried keys to the stash, other items back into the
+// world at the hero's newest checkpoint.
+void stashItems(void);
+// At a mission's start: the stashed keys into the hero's inventory.
+void addKeysFromStash(void);
 
 // The entity definition names of the eight key kinds, which are also the
 // names of their sprites and of the types the stash holds.

@@ -379,6 +379,7 @@ void loadGame(int slot)
 {
 	GameFile file;
 	char path[MAX_FILENAME_LENGTH];
+	int exists;
 
 	if (!isSlot(slot))
 	{
@@ -387,8 +388,10 @@ void loadGame(int slot)
 
 	copyText(path, getSaveGamePath(slot, 0), sizeof(path));
 
+	exists = fileExists(path);
+
 	// Checked whole before the current game is let go.
-	if (fileExists(path))
+	if (exists)
 	{
 		LOG_INFO("Loading game '%s' ...", path);
 
@@ -402,7 +405,7 @@ void loadGame(int slot)
 	initGame();
 	game.saveSlot = slot;
 
-	if (!fileExists(path))
+	if (!exists)
 	{
 		return;
 	}
