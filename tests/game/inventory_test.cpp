@@ -6,6 +6,7 @@
 
 #include "entities/hero/jorl.h"
 #include "entities/items/item.h"
+#include "game/save.h"
 #include "world/entity.h"
 #include "world/world.h"
 
