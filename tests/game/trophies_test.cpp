@@ -214,3 +214,40 @@ TEST_F(GameRecord, DamagedTrophyDataIsRefusedWithItsFault)
 	destroyGame();
 	EXPECT_EXIT(initGame(), testing::ExitedWithCode(1), "is not a JSON array of trophies");
 }
+
+TEST_F(GameRecord, TheGamesOwnTrophiesLoadAndEndInPlatinum)
+{
+	std::string text = readTestFile(std::string(SOURCE_DIR) + "/data/misc/trophies.json");
+	ASSERT_FALSE(text.empty()) << "the data set is built with the game";
+	ASSERT_TRUE(writeTestFile("data/misc/trophies.json", text));
+
+	cJSON *root = cJSON_Parse(text.c_str());
+	int defined = cJSON_GetArraySize(root);
+	cJSON_Delete(root);
+
+	resetGame();
+	ASSERT_EQ(getNumTrophies(), defined);
+
+	// Every award the game makes by name finds its trophy.
+	const char *awarded[] = {"BLAZE_FROST", "EYEDROID_COMMANDER", "TANK_COMMANDER", "HEY_BUDDY", "GRENADE_COMBO", "BEACH", "GREENLANDS", "UNDERGROUND", "OUTPOST", "CLEAN", "FULLY_CLEAN", "PLATINUM"};
+
+	for (const char *id : awarded)
+	{
+		EXPECT_NE(findTrophy(id), nullptr) << id;
+	}
+
+	// Counting every statistic far enough earns the statistic trophies.
+	for (int i = 0; i < STAT_MAX; i++)
+	{
+		game.stats[i] = INT_MAX;
+	}
+
+	checkStatTrophies();
+
+	for (const char *id : awarded)
+	{
+		awardTrophy(id);
+	}
+
+	EXPECT_EQ(unearned(), 0);
+}
