@@ -397,3 +397,33 @@ TEST_F(QuadtreeTest, DestroyingTheTreeForgetsWhereEntitiesWere)
 	world.entityTail = &world.entityHead;
 	destroyEntity(e);
 }
+
+TEST_F(QuadtreeTest, AMoverSeesOnlyItsNeighbourhoodAsTheWorldFills)
+{
+	// The candidates of a mover-sized query are a small part of the world:
+	// a mover tests its neighbourhood, not every entity.
+	std::mt19937 rng(11);
+	std::uniform_int_distribution<int> pos(0, 12700);
+	double average[2];
+	int sizes[2] = {200, 1600};
+
+	for (int round = 0; round < 2; round++)
+	{
+		long total = 0;
+
+		while (world.entityCounter < sizes[round])
+		{
+			addEntity((float)pos(rng), (float)pos(rng), 32, 32);
+		}
+
+		for (int q = 0; q < 500; q++)
+		{
+			total += getAllEntsWithin(pos(rng), pos(rng), 48, 64).size();
+		}
+
+		average[round] = total / 500.0;
+	}
+
+	EXPECT_LT(average[0], 6);
+	EXPECT_LT(average[1], 40);
+}
