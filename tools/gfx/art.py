@@ -90,15 +90,19 @@ class Pic:
         return m
 
     def paint(self, m, color, strength=1.0, gradient=0.28, rim=True, alpha=255):
-        mb = np.array(m) > 127
-        if not mb.any():
+        bb = m.point(lambda v: 255 if v > 127 else 0).getbbox()
+        if not bb:
             return
+        # light only the part's own box (with room for the rims)
+        x0, y0 = max(0, bb[0] - 3), max(0, bb[1] - 3)
+        x1, y1 = min(self.w, bb[2] + 3), min(self.h, bb[3] + 3)
+        mb = np.array(m.crop((x0, y0, x1, y1))) > 127
         col = shade_array(mb, color, strength, gradient, rim)
-        rgba = np.zeros((self.h, self.w, 4), dtype=np.uint8)
+        rgba = np.zeros(mb.shape + (4,), dtype=np.uint8)
         rgba[..., :3] = np.clip(col, 0, 255).astype(np.uint8)
         rgba[..., 3] = np.where(mb, alpha, 0).astype(np.uint8)
         layer = Image.fromarray(rgba, 'RGBA')
-        self.img.alpha_composite(layer)
+        self.img.alpha_composite(layer, (x0, y0))
 
     def flat(self, fn, color, alpha=255):
         layer = Image.new('RGBA', (self.w, self.h), (0, 0, 0, 0))

@@ -75,12 +75,29 @@ def beach():
     img.alpha_composite(art.to_image(col, a))
     # palm silhouettes framing the view
     pic = Pic(W, H)
-    for (x, s) in ((90, 1.0), (1180, 1.2)):
-        pic.part(line([(x, H), (x + 20 * s, 500), (x + 60 * s, 330)], int(16 * s)), rgb('#2a3a48'), rim=False)
-        for a0 in (-170, -130, -60, -20, 200):
-            ex = x + 60 * s + 150 * s * math.cos(math.radians(a0))
-            ey = 330 + 90 * s * math.sin(math.radians(a0)) + 60
-            pic.part(line([(x + 60 * s, 330), ((x + 60 * s + ex) / 2, 300), (ex, ey)], int(14 * s)), rgb('#24384a'), rim=False)
+    for (x, s, lean) in ((70, 1.0, 1), (1210, 1.15, -1)):
+        top = (x + lean * 90 * s, 300)
+        pts = [(x + lean * 90 * s * (t / 10.0) ** 1.6, H - (H - top[1]) * t / 10.0) for t in range(11)]
+        for i in range(10):
+            wdt = int((18 - i) * s)
+            pic.part(line([pts[i], pts[i + 1]], max(6, wdt)), rgb('#1e2c3a'), rim=False)
+        for a0 in (-165, -135, -100, -65, -30, 5, 190):
+            ang = math.radians(a0)
+            length = 150 * s
+            frond = []
+            for k in range(9):
+                t = k / 8.0
+                fx = top[0] + math.cos(ang) * length * t
+                fy = top[1] + math.sin(ang) * length * t + 70 * s * t * t
+                frond.append((fx, fy))
+            pic.part(line(frond, int(4 * s)), rgb('#1a2a38'), rim=False)
+            for k in range(1, 9):
+                fx, fy = frond[k]
+                for side in (-1, 1):
+                    lx = fx + side * 14 * s * math.sin(ang) * (1 - k / 10.0)
+                    ly = fy - side * 14 * s * math.cos(ang) * (1 - k / 10.0) + 12 * s
+                    pic.part(line([(fx, fy), (lx, ly)], int(5 * s)), rgb('#1a2a38'), rim=False)
+        pic.part(ell([top[0] - 14 * s, top[1] - 8 * s, top[0] + 14 * s, top[1] + 16 * s]), rgb('#223040'), rim=False)
     img.alpha_composite(pic.img)
     return img
 

@@ -16,13 +16,14 @@ GUN = rgb('#3c4048')
 
 
 def legs(pic, s, frame, colour, boot, x0, x1, y_hip, y_foot):
-    """Two legs with boots; frames 1 and 3 step the legs apart."""
-    swing = [0, 4, 0, -4][frame % 4]
+    """Two legs with boots; frames 1 and 3 stride, the leading foot lifted."""
+    swing = [0, 6, 0, -6][frame % 4]
     lw = max(4, int(5 * s))
     for side, sgn in ((x0, 1), (x1, -1)):
-        off = swing * sgn
-        pic.part(rrect([side - lw // 2 + off // 2, y_hip, side + lw // 2 + off // 2, y_foot - 2], 2), colour)
-        pic.part(rrect([side - lw // 2 + off, y_foot - 4, side + lw // 2 + off + int(4 * s), y_foot], 2), boot)
+        off = int(swing * sgn * s)
+        lift = 2 if off > 0 else 0
+        pic.part(line([(side, y_hip), (side + off // 2, y_foot - 3 - lift)], lw), colour)
+        pic.part(rrect([side - lw // 2 + off // 2, y_foot - 4 - lift, side + lw // 2 + off // 2 + int(4 * s), y_foot - lift], 2), boot)
 
 
 def eyes(pic, cx, cy, s, iris, angry=False, look=2):
@@ -94,6 +95,15 @@ def hat_helmet(colour, visor):
                  visor, strength=1.3)
         pic.part(rect([cx - int(12 * s), y0 + int(2 * s), cx - int(9 * s), y0 + int(6 * s)]), rgb('#ff5040'))
     return f
+
+
+def hat_jorl(pic, cx, y0, y1, s, by):
+    # a white dome helmet with a blue band and a lamp, the face left free
+    mid = y0 + int((y1 - y0) * 0.42)
+    pic.part(lambda d: d.chord([cx - 15 * s, y0 - 2, cx + 15 * s, 2 * mid - y0 + 2], 180, 360, fill=255),
+             rgb('#f4f6fa'), gradient=0.5)
+    pic.part(rect([cx - 15 * s, mid - 3 * s, cx + 15 * s, mid]), rgb('#2a5ab8'))
+    pic.part(rrect([cx + 5 * s, y0 + 1 * s, cx + 12 * s, y0 + 6 * s], 2), rgb('#ffd040'), strength=1.2)
 
 
 def hat_spikes(colour):
@@ -214,7 +224,7 @@ def walk_set(reg, group, prefix, figure_fn, spin_name='Spin', frames=4):
 def jorl(frame, mode='walk'):
     suit = rgb('#3a78d8')
     skin = rgb('#f0c896')
-    helmet = hat_helmet(rgb('#f4f6fa'), rgb('#ff9a30'))
+    helmet = hat_jorl
     weapon = gun(13, 5, colour=rgb('#2c2f36'), muzzle=rgb('#a0c8ff'))
     if mode == 'jet':
         img = smerp_figure(1 if frame % 2 else 3, skin, lighten(suit, 0.35), rgb('#203040'), helmet, weapon,

@@ -19,12 +19,21 @@ def main():
     os.makedirs(out, exist_ok=True)
     atlas = Image.open(os.path.join(data, 'gfx', 'atlas', 'atlas.png')).convert('RGBA')
     index = json.load(open(os.path.join(data, 'atlas', 'atlas.json')))
+    by_name = {e['filename']: e for e in index}
     groups = {}
+    seen = set()
+    sprite_dir = os.path.join(data, 'sprites')
+    for f in sorted(os.listdir(sprite_dir)):
+        for s in json.load(open(os.path.join(sprite_dir, f))):
+            for fr in s['frame']:
+                if fr['content'] in by_name and fr['content'] not in seen:
+                    seen.add(fr['content'])
+                    groups.setdefault('sprites_' + f[:-5], []).append(by_name[fr['content']])
     for e in index:
+        if e['filename'] in seen:
+            continue
         parts = e['filename'].split('/')
         key = '_'.join(parts[1:3]) if parts[1] in ('tiles',) else parts[1]
-        if parts[1] == 'sprites':
-            key = 'sprites_' + parts[2][0].lower()
         groups.setdefault(key, []).append(e)
     for key, entries in groups.items():
         width = 1400

@@ -55,13 +55,9 @@ def title():
     w, h = 820, 280
     img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
     a = logo_text('SMERP TUVIK', 128, rgb('#fff07a'), rgb('#ff7a1a'))
-    b = logo_text('QUEMBLY', 96, rgb('#9af0ff'), rgb('#2a7ae8'))
-    colon = logo_text(':', 96, rgb('#ffffff'), rgb('#c0c0c0'))
+    b = logo_text(': QUEMBLY', 96, rgb('#9af0ff'), rgb('#2a7ae8'))
     img.alpha_composite(a, ((w - a.size[0]) // 2, 4))
-    total = colon.size[0] + 18 + b.size[0]
-    x0 = (w - total) // 2
-    img.alpha_composite(colon, (x0, 138))
-    img.alpha_composite(b, (x0 + colon.size[0] + 18, 138))
+    img.alpha_composite(b, ((w - b.size[0]) // 2, 138))
     # a few stars around the name
     pic = Pic(w, h)
     for (x, y, s) in ((40, 40, 12), (780, 60, 10), (70, 220, 8), (760, 230, 12)):
@@ -186,12 +182,16 @@ def world_map():
     depth = np.clip(-land * 3, 0, 1)
     col[:] = (np.array([70, 170, 220], dtype=np.float32) * (1 - depth[..., None]) +
               np.array([20, 60, 140], dtype=np.float32) * depth[..., None])
-    waves = (np.sin(xx / 9.0 + n * 30) > 0.97) & sea
-    col[waves] += 40
-    # region colouring by position
-    beach = (xx < 380) & (yy > 330)
-    outpost = yy < 220
-    under = (xx > 520) & ~outpost
+    n_fine = art.value_noise(77, w, h, 24, octaves=2, wrap=False)
+    waves = (np.sin(yy / 5.0 + n * 20) > 0.985) & (n_fine > 0.55) & sea & (depth < 0.8)
+    col[waves] = col[waves] * 0.6 + np.array([220, 240, 255], dtype=np.float32) * 0.4
+    # regions: warped borders so they meet along natural lines
+    wn = art.value_noise(555, w, h, 5, octaves=3, wrap=False)
+    wx = xx + (wn - 0.5) * 160
+    wy = yy + (art.value_noise(556, w, h, 5, octaves=3, wrap=False) - 0.5) * 120
+    outpost = wy < 215
+    beach = (wx < 390) & (wy > 335) & ~outpost
+    under = (wx > 535) & ~outpost & ~beach
     green = ~beach & ~outpost & ~under
     shore = (land >= 0.0) & (land < 0.06)
     def paint(mask, c0, c1):

@@ -211,8 +211,9 @@ def mission_item(kind):
         pic.part(rect([9, 23, 22, 25]), rgb('#a0ff60'))
     elif kind == 'Medkit':
         pic.part(rrect([3, 7, 28, 27], 3), rgb('#f0f0ec'))
-        pic.part(rect([13, 10, 18, 24]), rgb('#e02020'))
-        pic.part(rect([8, 15, 23, 19]), rgb('#e02020'))
+        pic.part(rect([12, 4, 19, 8]), rgb('#b0b4b8'))
+        pic.part(lambda d: (d.ellipse([9, 11, 16, 18], fill=255), d.ellipse([15, 11, 22, 18], fill=255),
+                            d.polygon([(9, 15), (22, 15), (15.5, 23)], fill=255)), rgb('#30b060'))
     else:  # Gizmo
         pic.part(ell([4, 4, 27, 27]), rgb('#8a70c8'))
         pic.part(poly(art.star_points(16, 16, 9, 4, 6)), rgb('#f0e060'))

@@ -76,24 +76,24 @@ def droid(frame, casing, iris, fins, weapon, size=48, dying=False, crown=False):
     wc = rgb('#30343c')
     wy = cy + int(10 * s)
     if weapon == 'single':
-        pic.part(rect([c + 10 * s, wy - 2, c + 22 * s, wy + 2]), wc)
+        pic.part(rect([c + 10 * s, wy - 2 * s, c + 22 * s, wy + 2 * s]), wc)
     elif weapon == 'twin':
-        pic.part(rect([c + 10 * s, wy - 4, c + 23 * s, wy - 1]), wc)
-        pic.part(rect([c + 10 * s, wy + 1, c + 23 * s, wy + 4]), wc)
+        pic.part(rect([c + 10 * s, wy - 4 * s, c + 23 * s, wy - 1 * s]), wc)
+        pic.part(rect([c + 10 * s, wy + 1 * s, c + 23 * s, wy + 4 * s]), wc)
     elif weapon == 'tube':
-        pic.part(rrect([c + 8 * s, wy - 4, c + 22 * s, wy + 4], 3), rgb('#4a5428'))
+        pic.part(rrect([c + 8 * s, wy - 4 * s, c + 22 * s, wy + 4 * s], 3), rgb('#4a5428'))
     elif weapon == 'wide':
-        pic.part(rect([c + 10 * s, wy - 3, c + 22 * s, wy + 3]), rgb('#4a3020'))
-        pic.part(rect([c + 19 * s, wy - 4, c + 23 * s, wy + 4]), wc)
+        pic.part(rect([c + 10 * s, wy - 3 * s, c + 22 * s, wy + 3 * s]), rgb('#4a3020'))
+        pic.part(rect([c + 19 * s, wy - 4 * s, c + 23 * s, wy + 4 * s]), wc)
     elif weapon == 'lens':
-        pic.part(rect([c + 10 * s, wy - 2, c + 20 * s, wy + 2]), rgb('#c8ccd8'))
-        pic.part(ell([c + 18 * s, wy - 3, c + 24 * s, wy + 3]), iris)
+        pic.part(rect([c + 10 * s, wy - 2 * s, c + 20 * s, wy + 2 * s]), rgb('#c8ccd8'))
+        pic.part(ell([c + 18 * s, wy - 3 * s, c + 24 * s, wy + 3 * s]), iris)
     elif weapon == 'triple':
         for k in (-4, 0, 4):
-            pic.part(rect([c + 10 * s, wy + k - 1, c + 21 * s + abs(k), wy + k + 1]), wc)
+            pic.part(rect([c + 10 * s, wy + (k - 1) * s, c + (21 + abs(k)) * s, wy + (k + 1) * s]), wc)
     elif weapon == 'orb':
-        pic.part(rect([c + 10 * s, wy - 2, c + 18 * s, wy + 2]), wc)
-        pic.part(ell([c + 17 * s, wy - 4, c + 24 * s, wy + 3]), iris, strength=1.2)
+        pic.part(rect([c + 10 * s, wy - 2 * s, c + 18 * s, wy + 2 * s]), wc)
+        pic.part(ell([c + 17 * s, wy - 4 * s, c + 24 * s, wy + 3 * s]), iris, strength=1.2)
     if crown:
         pts = [(c - 14 * s, cy - 12 * s), (c - 14 * s, cy - 24 * s), (c - 7 * s, cy - 17 * s), (c, cy - 27 * s),
                (c + 7 * s, cy - 17 * s), (c + 14 * s, cy - 24 * s), (c + 14 * s, cy - 12 * s)]
@@ -153,8 +153,9 @@ def tank_turret(frame, dying=False):
     d.rectangle([48, 21, 80, 25], fill=(rgb('#60ff80') if not dying else rgb('#203020')) + (255,))
     for x in range(14, 132, 14):
         d.ellipse([x - 2, 54, x + 2, 58], fill=darken(armour, 0.4) + (255,))
-    # star emblem
-    pic.part(poly(art.star_points(24, 44, 9, 4, 5)), rgb('#e84030'))
+    # the commander's cog emblem
+    pic.part(poly(art.star_points(24, 44, 10, 7, 8)), rgb('#e8b030'))
+    pic.part(ell([20, 40, 28, 48]), darken(armour, 0.3))
     # commander hatch
     pic.part(ell([56, 0, 82, 12]), darken(armour, 0.15))
     img = pic.img

@@ -84,16 +84,15 @@ def crate(kind):
             d.polygon([(x, 60), (x + 8, 60), (x + 65, 3), (x + 57, 3)], fill=(40, 40, 40, 255))
         pic.part(rect([14, 22, 49, 41]), rgb('#f4f4f0'))
         d.polygon([(31, 25), (24, 38), (39, 38)], fill=rgb('#d02020') + (255,))
-    else:           # supply crate
+    else:           # supply crate with a stencilled arrow
         green = rgb('#4a7a48')
         pic.part(rect([0, 0, 63, 63]), darken(green, 0.4))
         pic.part(rect([3, 3, 60, 60]), green, gradient=0.3)
         pic.part(rect([3, 26, 60, 37]), darken(green, 0.2))
         d = pic.draw()
-        d.rectangle([26, 12, 37, 51], fill=(240, 240, 230, 255))
-        d.rectangle([14, 26, 49, 37], fill=(240, 240, 230, 255))
-        d.rectangle([28, 14, 35, 49], fill=rgb('#d03030') + (255,))
-        d.rectangle([16, 28, 47, 35], fill=rgb('#d03030') + (255,))
+        d.polygon([(32, 10), (48, 28), (38, 28), (38, 52), (26, 52), (26, 28), (16, 28)], fill=(232, 228, 200, 255))
+        for (x, y) in ((8, 8), (55, 8), (8, 55), (55, 55)):
+            d.ellipse([x - 2, y - 2, x + 2, y + 2], fill=lighten(green, 0.4) + (255,))
     return art.outline(pic.img)
 
 

@@ -48,9 +48,9 @@ SETS = {
 def base_fill(name, variant):
     p = SETS[name]
     seed = hash_seed(name, variant)
-    n = art.value_noise(seed, T, T, 4, octaves=4)
+    n = art.value_noise(hash_seed(name, 0), T, T, 4, octaves=4)
     n2 = art.value_noise(seed + 7, T, T, 8, octaves=2)
-    col = art.colour_field(n * 0.8 + n2 * 0.2, p['fill1'], p['fill0'])
+    col = art.colour_field(0.2 + 0.6 * (n * 0.75 + n2 * 0.25), p['fill1'], p['fill0'])
     r = art.rng(seed)
     if name == 'outpost':
         col = art.colour_field(n2 * 0.3 + 0.35, p['fill1'], p['fill0'])
@@ -86,7 +86,7 @@ def base_fill(name, variant):
         for k in range(2):
             y0 = r.randint(8, 56)
             pts = [(x, y0 + 3 * math.sin(x / 10.0 + r.random() * 6)) for x in range(-2, 67, 4)]
-            d.line(pts, fill=darken(p['fill1'], 0.12) + (255,), width=2)
+            d.line(pts, fill=mix(p['fill0'], p['fill1'], 0.55) + (255,), width=1)
     # speckles, wrapped so the edges meet
     for _ in range(28):
         x, y = r.randint(0, 63), r.randint(0, 63)
@@ -190,28 +190,37 @@ def top_band(img, name, ends=None):
 
 
 def ceiling(name):
+    """The underside of a mass of ground. The tile stays opaque (it is solid,
+    and the map's shadow would show through any hole); the lower edge is a
+    darker, ragged overhang."""
     p = SETS[name]
     img = base_fill(name, 4)
-    a = np.array(img)
+    a = np.array(img).astype(np.float32)
     r = art.rng(hash_seed(name, 12))
-    # a ragged lower edge: cut pixels away and rim the rest
-    edge = [48 + int(6 * math.sin(x / 6.0) + r.randint(-2, 2)) for x in range(T)]
+    edge = [46 + int(5 * math.sin(x / 6.0) + r.randint(-2, 2)) for x in range(T)]
     if name == 'outpost':
-        edge = [56] * T
+        edge = [54] * T
+    under = darken(p['fill1'], 0.35)
     for x in range(T):
-        a[edge[x]:, x, 3] = 0
-    img = Image.fromarray(a, 'RGBA')
+        e = edge[x]
+        for y in range(e, T):
+            t = min(1.0, (y - e + 2) / 10.0)
+            a[y, x, :3] = a[y, x, :3] * (1 - t * 0.8) + np.array(under, dtype=np.float32) * t * 0.8
+    img = Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), 'RGBA')
     d = ImageDraw.Draw(img)
     for x in range(T):
-        d.point((x, edge[x] - 1), fill=darken(p['fill1'], 0.45) + (255,))
-        d.point((x, edge[x] - 2), fill=darken(p['fill1'], 0.25) + (255,))
+        d.point((x, edge[x]), fill=darken(p['fill1'], 0.5) + (255,))
+        d.point((x, edge[x] - 1), fill=lighten(p['fill0'], 0.15) + (255,))
     if name == 'outpost':
         for x in range(4, 64, 16):
-            d.rectangle([x, 50, x + 7, 55], fill=p['light'] + (255,))
+            d.rectangle([x, 57, x + 7, 61], fill=p['light'] + (255,))
     if name == 'greenlands':
         for x in range(3, 64, 9):
-            ln = r.randint(4, 12)
-            d.line([(x, edge[x] - 2), (x + 1, edge[x] + ln)], fill=rgb('#6a4028') + (255,))
+            ln = r.randint(4, 10)
+            d.line([(x, edge[x]), (x + 1, min(63, edge[x] + ln))], fill=rgb('#6a4028') + (255,))
+    if name == 'underground':
+        for x in range(6, 64, 14):
+            d.polygon([(x - 3, edge[x]), (x + 3, edge[x]), (x, min(63, edge[x] + 12))], fill=p['stone'] + (255,))
     return img
 
 
@@ -603,25 +612,28 @@ def build_set(reg, name):
 def liquid(kind, phase=0.0):
     seed = {'water': 11, 'slime': 22, 'lava': 33}[kind]
     n = art.value_noise(seed, T, T, 4, octaves=3)
+    n2 = art.value_noise(seed + 1, T, T, 8, octaves=2)
     yy, xx = np.mgrid[0:T, 0:T].astype(np.float32)
-    waves = 0.5 + 0.5 * np.sin((xx / 64.0) * 2 * math.pi * 2 + (yy / 64.0) * 2 * math.pi + phase)
-    f = np.clip(0.65 * n + 0.35 * waves, 0, 1)
+    # wobbling horizontal ripples: periodic in y, bent by wrapping noise
+    ripple = np.sin(yy * 2 * math.pi / 16.0 + n * 4 * math.pi)
+    dash = (ripple > 0.9) & (n2 > 0.5)
     if kind == 'water':
-        col = art.colour_field(f, rgb('#1f5fb0'), rgb('#3fa0e0'))
-        alpha = np.full((T, T), 150.0)
-        hi = (waves > 0.93) & (n > 0.5)
-        col[hi] = (170, 220, 255)
-        alpha[hi] = 190
+        col = art.colour_field(n, rgb('#1d58a8'), rgb('#3288d0'))
+        alpha = np.full((T, T), 160.0)
+        col[dash] = col[dash] * 0.4 + np.array([190, 230, 255], dtype=np.float32) * 0.6
+        alpha[dash] = 200
     elif kind == 'slime':
-        col = art.colour_field(f, rgb('#3a8a1a'), rgb('#8ee040'))
-        alpha = np.full((T, T), 200.0)
-        hi = (waves > 0.95)
-        col[hi] = (200, 255, 140)
+        col = art.colour_field(n, rgb('#3a8a1a'), rgb('#78c830'))
+        alpha = np.full((T, T), 205.0)
+        col[dash] = col[dash] * 0.4 + np.array([200, 255, 140], dtype=np.float32) * 0.6
     else:
-        col = art.colour_field(f ** 1.5, rgb('#b01808'), rgb('#ffb020'))
-        alpha = np.full((T, T), 240.0)
-        hi = (f > 0.85)
-        col[hi] = (255, 240, 150)
+        f = np.clip(0.7 * n + 0.3 * n2, 0, 1)
+        col = art.colour_field(f ** 1.4, rgb('#a81808'), rgb('#ff9a18'))
+        alpha = np.full((T, T), 245.0)
+        hot = (f > 0.72)
+        col[hot] = col[hot] * 0.3 + np.array([255, 225, 120], dtype=np.float32) * 0.7
+        crust = (n2 < 0.25)
+        col[crust] *= 0.55
     img = art.to_image(col, alpha)
     if kind != 'water':
         pic = Pic(T, T)
