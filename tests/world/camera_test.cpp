@@ -194,3 +194,21 @@ TEST_F(CameraTest, LineOfSightEndsInEveryCase)
 	world.player = NULL;
 	EXPECT_EQ(canSeeJorl(a), 0);
 }
+
+TEST_F(CameraTest, LineOfSightAsksOnlyAboutTheCornersRectangle)
+{
+	// The candidates are those of the rectangle spanned by the two top-left
+	// corners; a solid entity the centre-to-centre ray crosses outside it is
+	// not asked about (a leaf the query does not visit).
+	Entity *looker = addEntity(100, 790, 32, 32, ET_ENEMY);
+	Entity *target = addEntity(700, 790, 32, 32, ET_JORL);
+
+	Entity *below = addEntity(400, 802, 16, 30, ET_DOOR);
+	below->isSolid = 1;
+	EXPECT_EQ(hasLineOfSight(looker, target), 1);
+
+	// One that reaches into the rectangle's part of the tree blocks.
+	Entity *across = addEntity(300, 780, 16, 40, ET_DOOR);
+	across->isSolid = 1;
+	EXPECT_EQ(hasLineOfSight(looker, target), 0);
+}

@@ -286,3 +286,31 @@ TEST_F(EntityTest, FreedEntitiesLeaveNoReferencesBehind)
 	Candidates all = getAllEntsWithin(0, 0, 12800, 12800);
 	EXPECT_EQ(all.size(), 2);
 }
+
+// A kind's record begins with the entity's fields and adds its own.
+struct TestKind : Entity
+{
+	int carried;
+	char message[64];
+};
+
+TEST_F(EntityTest, KindsExtendTheRecordAndWorkThroughItsFields)
+{
+	TestKind *k = allocEntity<TestKind>();
+
+	EXPECT_EQ(k->carried, 0);
+	EXPECT_EQ(k->message[0], '\0');
+
+	initEntity(k);
+	k->x = 100;
+	k->y = 100;
+	k->w = 32;
+	k->h = 32;
+	k->carried = 3;
+	addToQuadtree(k, &world.quadtree);
+
+	Candidates c = getAllEntsWithin(90, 90, 20, 20);
+	ASSERT_EQ(c.size(), 1);
+	EXPECT_EQ(static_cast<TestKind *>(c[0])->carried, 3);
+	EXPECT_EQ(world.entityTail, static_cast<Entity *>(k));
+}
