@@ -175,6 +175,11 @@ int getMissionStatus(const char *id)
 
 static Jorl *getHero(void)
 {
+	if (world.player == NULL || world.player->type != ET_JORL)
+	{
+		return NULL;
+	}
+
 	return (Jorl *)world.player;
 }
 
@@ -229,7 +234,7 @@ int addItem(Entity *e, int num)
 {
 	Jorl *jorl = getHero();
 
-	if (jorl == NULL)
+	if (jorl == NULL || e == NULL)
 	{
 		return 0;
 	}
@@ -340,9 +345,44 @@ static void returnToWorld(Jorl *jorl, Entity *e)
 	item->canBePickedUp = 1;
 }
 
-static void stashKey(Jorl *jorl, Entity *e)
+// How many keys of the kind the stash held when the mission began.
+static int countStashed(const StashedKey *stash, const char *type)
+{
+	int n = 0;
+
+	for (int i = 0; i < NUM_STASH_SLOTS; i++)
+	{
+		if (stash[i].num > 0 && strcmp(stash[i].type, type) == 0)
+		{
+			n += stash[i].num;
+		}
+	}
+
+	return n;
+}
+
+// Puts num keys of the key's kind into the first free stash slot (lost when
+// there is none: there are only eight kinds).
+static void addToStash(Item *key, int num)
+{
+	for (StashedKey &slot : game.keys)
+	{
+		if (slot.num == 0)
+		{
+			copyText(slot.type, key->spriteName, sizeof(slot.type));
+			slot.num = num;
+
+			LOG_DEBUG("Added %s (x%d) to stash", slot.type, slot.num);
+
+			return;
+		}
+	}
+}
+
+static void stashKey(Jorl *jorl, Entity *e, const StashedKey *atStart)
 {
 	Item *key = (Item *)e;
+	int fromStash;
 
 	// The stash names the key's kind, which must be one the game can make again.
 	if (!isKeyType(key->spriteName))
@@ -352,24 +392,37 @@ static void stashKey(Jorl *jorl, Entity *e)
 		return;
 	}
 
-	for (StashedKey &slot : game.keys)
+	if (!isTutorial())
 	{
-		if (slot.num == 0)
-		{
-			copyText(slot.type, key->spriteName, sizeof(slot.type));
-			slot.num = key->value;
-
-			LOG_DEBUG("Added %s (x%d) to stash", slot.type, slot.num);
-
-			break;
-		}
+		addToStash(key, key->value);
+		e->alive = ALIVE_DEAD;
+		return;
 	}
 
-	e->alive = ALIVE_DEAD;
+	// The tutorial keeps its own keys in its world, but the keys that came
+	// into it from the stash go back to the stash (keys used there are taken
+	// from the tutorial's own first).
+	fromStash = MIN(key->value, countStashed(atStart, key->spriteName));
+
+	if (fromStash > 0)
+	{
+		addToStash(key, fromStash);
+	}
+
+	if (key->value > fromStash)
+	{
+		key->value -= fromStash;
+		returnToWorld(jorl, e);
+	}
+	else
+	{
+		e->alive = ALIVE_DEAD;
+	}
 }
 
 void stashItems(void)
 {
+	StashedKey atStart[NUM_STASH_SLOTS];
 	Jorl *jorl = getHero();
 
 	if (jorl == NULL)
@@ -377,12 +430,8 @@ void stashItems(void)
 		return;
 	}
 
-	// The tutorial gets no keys from the stash and gives none to it: its keys
-	// stay in its own world, and the stash keeps the keys of the other missions.
-	if (!isTutorial())
-	{
-		memset(game.keys, 0, sizeof(game.keys));
-	}
+	memcpy(atStart, game.keys, sizeof(atStart));
+	memset(game.keys, 0, sizeof(game.keys));
 
 	for (int i = 0; i < MAX_INVENTORY_ITEMS; i++)
 	{
@@ -393,9 +442,9 @@ void stashItems(void)
 			continue;
 		}
 
-		if (e->type == ET_KEY && !isTutorial())
+		if (e->type == ET_KEY)
 		{
-			stashKey(jorl, e);
+			stashKey(jorl, e, atStart);
 		}
 		else
 		{
@@ -411,7 +460,7 @@ void addKeysFromStash(void)
 	Jorl *jorl = getHero();
 	Entity *e, *oldSelf;
 
-	if (jorl == NULL || isTutorial())
+	if (jorl == NULL)
 	{
 		return;
 	}

@@ -231,6 +231,8 @@ void checkStatTrophies(void)
 	}
 }
 
+// The one place the trophy list is freed: anything that keeps a pointer to a
+// trophy (the alert being shown) must let go of it here.
 void clearTrophies(void)
 {
 	Trophy *t;

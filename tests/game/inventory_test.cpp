@@ -294,40 +294,106 @@ TEST_F(Inventory, AKeyWhoseSpriteIsNoKeyStaysInTheWorld)
 	EXPECT_FLOAT_EQ(odd->x, 640);
 }
 
-TEST_F(Inventory, TheTutorialNeitherTakesNorGivesStashedKeys)
+TEST_F(Inventory, TheTutorialGivesStashedKeysBackAndKeepsItsOwn)
 {
-	world.worldType = WORLD_TYPE_TUTORIAL;
-	strcpy(game.keys[0].type, "GoldKey");
-	game.keys[0].num = 3;
+	struct Carried
+	{
+		const char *name;
+		const char *kind;
+		int value;
+	};
 
-	// Replaying the tutorial: no stashed key comes along ...
-	addKeysFromStash();
-	EXPECT_TRUE(slots().empty());
+	struct Case
+	{
+		const char *what;
+		std::vector<StashedKey> stashAtStart;
+		std::vector<Carried> carried;
+		std::vector<StashedKey> stashAfter;
+		// keys left in the tutorial's world, with the count each carried
+		std::vector<std::pair<std::string, int>> inWorld;
+	};
 
-	// ... and a key found there goes back into the tutorial's own world.
-	Item *bronze = makeKey("Bronze Key", "BronzeKey");
-	ASSERT_EQ(addItem(bronze, 1), 1);
+	const Case cases[] = {
+		{"keys found there stay there", {}, {{"Bronze Key", "BronzeKey", 1}}, {}, {{"Bronze Key", 1}}},
+		{"stashed keys brought along go back", {{"GoldKey", 3}, {"RedKeycard", 1}}, {{"Gold Key", "GoldKey", 3}, {"Red Keycard", "RedKeycard", 1}}, {{"GoldKey", 3}, {"RedKeycard", 1}}, {}},
+		{"a found key of a stashed kind is told apart by the count", {{"GoldKey", 3}}, {{"Gold Key", "GoldKey", 4}, {"Silver Key", "SilverKey", 1}}, {{"GoldKey", 3}}, {{"Gold Key", 1}, {"Silver Key", 1}}},
+		{"keys used there come from its own first", {{"GoldKey", 3}}, {{"Gold Key", "GoldKey", 3}}, {{"GoldKey", 3}}, {}},
+		{"stashed keys used up there are spent", {{"GoldKey", 2}, {"BlueKeycard", 1}}, {{"Gold Key", "GoldKey", 1}}, {{"GoldKey", 1}}, {}},
+	};
 
-	stashItems();
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
 
-	EXPECT_EQ(bronze->alive, ALIVE_ALIVE);
-	EXPECT_FALSE(bronze->flags & EF_GONE);
-	EXPECT_FLOAT_EQ(bronze->x, 640);
-	EXPECT_FLOAT_EQ(bronze->y, 384);
-	EXPECT_STREQ(game.keys[0].type, "GoldKey");
-	EXPECT_EQ(game.keys[0].num, 3);
-	EXPECT_EQ(game.keys[1].num, 0);
+		world.worldType = WORLD_TYPE_TUTORIAL;
+		memset(jorl->items, 0, sizeof(jorl->items));
+		memset(game.keys, 0, sizeof(game.keys));
+
+		for (size_t i = 0; i < c.stashAtStart.size(); i++)
+		{
+			game.keys[i] = c.stashAtStart[i];
+		}
+
+		std::vector<Item *> keys;
+
+		for (const Carried &k : c.carried)
+		{
+			keys.push_back(makeKey(k.name, k.kind));
+			ASSERT_EQ(addItem(keys.back(), k.value), 1);
+		}
+
+		stashItems();
+
+		for (int i = 0; i < NUM_STASH_SLOTS; i++)
+		{
+			if (i < (int)c.stashAfter.size())
+			{
+				EXPECT_STREQ(game.keys[i].type, c.stashAfter[i].type) << i;
+				EXPECT_EQ(game.keys[i].num, c.stashAfter[i].num) << i;
+			}
+			else
+			{
+				EXPECT_EQ(game.keys[i].num, 0) << i;
+			}
+		}
+
+		std::vector<std::pair<std::string, int>> inWorld;
+
+		for (Item *key : keys)
+		{
+			if (key->alive == ALIVE_ALIVE)
+			{
+				EXPECT_FALSE(key->flags & EF_GONE);
+				EXPECT_FLOAT_EQ(key->x, 640);
+				EXPECT_FLOAT_EQ(key->y, 384);
+				EXPECT_EQ(key->canBePickedUp, 1);
+				inWorld.emplace_back(key->name, key->value);
+			}
+		}
+
+		EXPECT_EQ(inWorld, c.inWorld);
+		EXPECT_TRUE(slots().empty());
+	}
 }
 
 TEST_F(Inventory, WithoutAHeroNothingIsCarried)
 {
-	world.player = NULL;
-	Item *card = makeItem("Data Card");
+	Item *notTheHero = makeItem("Crate", ET_DESTRUCTABLE);
+	strcpy(game.keys[0].type, "GoldKey");
+	game.keys[0].num = 1;
 
-	EXPECT_EQ(addItem(card, 1), 0);
-	EXPECT_EQ(hasItem("Data Card"), 0);
-	removeItem("Data Card");
-	stashItems();
-	addKeysFromStash();
-	EXPECT_FALSE(card->flags & EF_GONE);
+	for (Entity *player : {(Entity *)NULL, (Entity *)notTheHero})
+	{
+		world.player = player;
+		Item *card = makeItem("Data Card");
+
+		EXPECT_EQ(addItem(card, 1), 0);
+		EXPECT_EQ(addItem(NULL, 1), 0);
+		EXPECT_EQ(hasItem("Data Card"), 0);
+		removeItem("Data Card");
+		stashItems();
+		addKeysFromStash();
+		EXPECT_FALSE(card->flags & EF_GONE);
+		EXPECT_EQ(game.keys[0].num, 1);
+	}
 }
