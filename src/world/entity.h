@@ -8,6 +8,7 @@
 #include <SDL2/SDL_rect.h>
 
 #include "system/defs.h"
+#include "system/log.h"
 
 struct Sprite;
 struct AtlasImage;
@@ -173,7 +174,7 @@ template <typename T> T *allocEntity(void)
 
 	if (e == NULL)
 	{
-		abort();
+		fatalCritical("Failed to allocate an entity of %zu bytes", sizeof(T));
 	}
 
 	return e;
