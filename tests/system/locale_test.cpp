@@ -395,3 +395,42 @@ TEST(TranslatedFormats, ConversionsMustAgree)
 		EXPECT_EQ(isSafeTranslatedFormat(c.original, c.translation) != 0, c.safe);
 	}
 }
+
+TEST_F(LocaleTest, ShippedCataloguesTranslateEveryInterfaceStringSafely)
+{
+	std::error_code ec;
+	int catalogues = 0;
+
+	for (const auto &e : std::filesystem::directory_iterator(std::string(MO_FIXTURE_DIR) + "/shipped", ec))
+	{
+		const std::string language = e.path().stem().string();
+		SCOPED_TRACE(language);
+		catalogues++;
+
+		ASSERT_TRUE(writeTestFile("locale/" + language + "/LC_MESSAGES/" GAME_NAME ".mo", readTestFile(e.path().string())));
+
+		initLanguage(GAME_NAME, NULL);
+		initStrings();
+		std::vector<const char *> english(app.strings, app.strings + NUM_STRINGS);
+
+		LogCapture log;
+		initLanguage(GAME_NAME, language.c_str());
+		initStrings();
+
+		for (const auto &line : log.lines)
+		{
+			EXPECT_EQ(line.rfind("WARN", 0), std::string::npos) << line;
+		}
+
+		// each has its entry (the English text itself may stand as the translation)
+		for (int i = 0; i < NUM_STRINGS; i++)
+		{
+			EXPECT_NE((const void *)app.strings[i], (const void *)english[i]) << "no translation of: " << english[i];
+		}
+	}
+
+	if (catalogues == 0)
+	{
+		GTEST_SKIP() << "the game ships no catalogue yet";
+	}
+}
