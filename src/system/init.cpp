@@ -9,6 +9,7 @@
 #include "system/locale.h"
 #include "system/lookup.h"
 #include "system/screenshot.h"
+#include "system/sound.h"
 #include "system/sprites.h"
 #include "system/text.h"
 #include "system/textures.h"
@@ -151,7 +152,7 @@ static const Initialiser initialisers[] = {
 	initAtlas,
 	initWidgets,
 	initGame,
-	NULL, // initSounds
+	initSounds,
 	initSprites,
 	initEntityFactory,
 	NULL, // initStats
