@@ -127,17 +127,26 @@ int playPositionedSound(int index, int channel, int x, int y, int lx, int ly, in
 
 	d = (float)getDistance(lx, ly, x, y);
 
-	if (!(d <= BATTLE_SOUND_RANGE))
+	if (!(d <= BATTLE_SOUND_RANGE) || index < 0 || index >= SND_MAX || sounds[index] == NULL)
 	{
 		return -1;
 	}
 
-	channel = startSound(index, channel);
-
+	// The channel is settled and its position set before the sound starts:
+	// set afterwards, the mixer could already have played the first part of
+	// it at full volume from the middle.
 	if (channel == -1)
 	{
-		return -1;
+		channel = Mix_GroupAvailable(-1);
+
+		if (channel == -1)
+		{
+			return -1;
+		}
 	}
+
+	// a sound still playing on the channel is cut off (which also drops its position)
+	Mix_HaltChannel(channel);
 
 	distanceByte = ((int)(d * (255.0f / BATTLE_SOUND_RANGE))) & 255;
 	positionAngle = -1;
@@ -153,6 +162,13 @@ int playPositionedSound(int index, int channel, int x, int y, int lx, int ly, in
 		positionAngle = (Sint16)(int)(360 - a);
 
 		Mix_SetPosition(channel, (Sint16)positionAngle, (Uint8)distanceByte);
+	}
+
+	channel = Mix_PlayChannel(channel, sounds[index], 0);
+
+	if (channel == -1)
+	{
+		return -1;
 	}
 
 	if (distance != NULL)

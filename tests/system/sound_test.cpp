@@ -384,6 +384,11 @@ TEST(SoundOutput, PositionedSoundsArePannedAndAttenuated)
 	EXPECT_GT(r.right, 2 * r.left);
 	EXPECT_GT(l.left, 2 * l.right);
 
+	// from its very first samples on
+	Levels start = measure(right, 0, 512);
+	EXPECT_GT(start.right, 2 * start.left);
+	EXPECT_LT(start.left + start.right, n.left + n.right);
+
 	// the last 0.1 s: the plain sound alone
 	Levels a = measure(after, -4410, -1);
 	EXPECT_GT(a.left, 1000);
