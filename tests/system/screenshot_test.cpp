@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <set>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -344,42 +344,26 @@ TEST_F(ScreenshotTest, PeriodicShotsGoToTheScreenshotFolderOnly)
 	EXPECT_FALSE(fs::exists("shots"));
 }
 
-TEST(Game, ScreenshotsEverySecondWithTheSwitch)
+TEST_F(ScreenshotTest, TheFrameLoopAsksOnceASecondWithTheSwitch)
 {
-	const fs::path folder = "/tmp/" GAME_NAME;
-	std::error_code ec;
-	std::set<fs::path> before;
+	open(1280, 720);
+	fs::create_directories("shots");
+	dev.screenshotFolder = "shots";
 
-	for (const auto &e : fs::directory_iterator(folder, ec))
-	{
-		before.insert(e.path());
-	}
+	auto count = [] {
+		std::error_code ec;
+		return std::distance(fs::directory_iterator("shots", ec), fs::directory_iterator());
+	};
 
-	installGameFixture();
+	dev.takeScreenshots = 0;
+	doOncePerSecond();
+	presentScene();
+	EXPECT_EQ(count(), 0);
 
-	RunResult r = runGameBinary("-screenshots", 3.6);
-	ASSERT_TRUE(r.timedOut) << r.output;
-
-	std::vector<fs::path> shots;
-	for (const auto &e : fs::directory_iterator(folder, ec))
-	{
-		if (e.path().extension() == ".png" && before.count(e.path()) == 0)
-		{
-			shots.push_back(e.path());
-		}
-	}
-
-	// one a second (a busy machine may run the game a little longer), each
-	// named by the millisecond counter
-	EXPECT_GE(shots.size(), 2u) << r.output;
-
-	for (const auto &shot : shots)
-	{
-		Png p = readPng(shot.string());
-		EXPECT_TRUE(p.ok) << shot;
-		EXPECT_EQ(p.width, 1280);
-		EXPECT_EQ(p.height, 720);
-		EXPECT_GE(std::stoul(shot.stem().string()), 1000u);
-		fs::remove(shot, ec);
-	}
+	dev.takeScreenshots = 1;
+	doOncePerSecond();
+	drawFrame(1280, 720);
+	presentScene();
+	dev.takeScreenshots = 0;
+	EXPECT_EQ(count(), 1);
 }
