@@ -108,26 +108,37 @@ def radar_arrow():
 
 
 def trophy(tier):
-    """Cups in light greys; the game tints them with the tier colour."""
+    """Cups in light greys; the game tints them with the tier colour. Each
+    tier has its own shape: a plain beaker, then handles, a wider bowl and a
+    crowned star for platinum."""
     pic = Pic(64, 64)
     base = (236, 236, 236) if tier else (110, 110, 116)
-    pic.part(rrect([18, 54, 45, 62], 2), darken(base, 0.25))
-    pic.part(rect([28, 42, 35, 54]), darken(base, 0.1))
-    cup_w = (14, 12, 14, 16, 18)[tier]
+    pic.part(rrect([16, 55, 47, 62], 2), darken(base, 0.3))
+    pic.part(rrect([21, 50, 42, 56], 2), darken(base, 0.15))
+    pic.part(poly([(29, 38), (35, 38), (37, 50), (27, 50)]), darken(base, 0.05))
+    half = (13, 12, 14, 16, 17)[tier]
+    top = 6 if tier < 4 else 10
     if tier >= 2:
         for sx in (-1, 1):
-            x = 32 + sx * (cup_w + 2)
-            pic.part(lambda d, x=x: d.ellipse([x - 7, 12, x + 7, 30], outline=255, width=3), base)
-    pic.part(lambda d: d.chord([32 - cup_w, 2, 32 + cup_w, 46], 0, 180, fill=255), base, gradient=0.5)
-    pic.part(rect([32 - cup_w, 4, 32 + cup_w, 24]), base, gradient=0.3)
+            x = 32 + sx * (half + 1)
+            pic.part(lambda d, x=x: d.arc([x - 8, top + 2, x + 8, top + 22], 0, 360, fill=255, width=3), base)
+    bowl = []
+    for k in range(13):
+        t = k / 12.0
+        y = top + t * (38 - top)
+        wdt = half * (1 - t ** 2.2 * 0.78)
+        bowl.append((32 + wdt, y))
+    bowl += [(64 - x, y) for (x, y) in reversed(bowl)]
+    pic.part(poly(bowl), base, gradient=0.5)
+    d = pic.draw()
+    d.line([(32 - half + 3, top + 3), (32 - half + 5, top + 18)], fill=(255, 255, 255, 255), width=2)
+    d.line([(32 - half, top), (32 + half, top)], fill=lighten(base, 0.5) + (255,))
     if tier == 4:
-        pic.part(poly(art.star_points(32, 18, 9, 4, 5)), (255, 255, 255), strength=1.3)
-    elif tier:
-        pic.draw().line([(32 - cup_w + 4, 8), (32 - cup_w + 4, 28)], fill=(255, 255, 255, 255), width=2)
+        pic.part(poly(art.star_points(32, 6, 7, 3, 5)), (255, 255, 255), strength=1.3)
+        pic.part(poly(art.star_points(32, 22, 6, 2.5, 5)), darken(base, 0.2), strength=0.6)
     if tier == 0:
-        d = pic.draw()
         f = font(22, 'Bold')
-        d.text((26, 8), '?', font=f, fill=(60, 60, 66, 255))
+        d.text((26, 10), '?', font=f, fill=(60, 60, 66, 255))
     return art.outline(pic.img)
 
 
@@ -146,7 +157,7 @@ def alert_sphere():
     size = 64
     yy, xx = np.mgrid[0:size, 0:size].astype(np.float32) - size / 2 + 0.5
     r = np.sqrt(xx ** 2 + yy ** 2) / (size / 2)
-    a = np.clip(1 - r, 0, 1) ** 0.8 * 200
+    a = np.clip(1 - r, 0, 1) ** 0.5 * 235
     hi = np.clip(1 - np.sqrt((xx + 8) ** 2 + (yy + 8) ** 2) / 14.0, 0, 1)
     col = np.zeros((size, size, 3), dtype=np.float32) + 200 + 55 * hi[..., None]
     return art.to_image(col, a)
@@ -212,26 +223,30 @@ def world_map():
     pic.img = img
     r = art.rng(99)
     # trees in the greenlands, mountains in the east, domes in the north, palms on the beach
-    for _ in range(70):
-        x, y = r.randint(300, 560), r.randint(230, 460)
-        if land[y, x] > 0.08 and green[y, x]:
-            pic.part(ell([x - 6, y - 8, x + 6, y + 4]), rgb('#2a6a2a'), strength=0.8)
-    for _ in range(22):
-        x, y = r.randint(540, 740), r.randint(240, 480)
-        if land[y, x] > 0.1 and under[y, x]:
-            s = r.randint(14, 24)
-            pic.part(poly([(x - s, y + s // 2), (x, y - s), (x + s, y + s // 2)]), rgb('#6a5a66'), strength=1.0)
-            pic.part(poly([(x - s // 4, y - s // 2), (x, y - s), (x + s // 4, y - s // 2)]), (240, 240, 250), strength=0.6)
-    for _ in range(8):
-        x, y = r.randint(220, 600), r.randint(80, 210)
-        if land[y, x] > 0.08:
-            pic.part(lambda dd, x=x, y=y: dd.chord([x - 14, y - 12, x + 14, y + 12], 180, 360, fill=255), rgb('#c0c8d4'))
-            pic.part(rect([x - 16, y, x + 16, y + 4]), rgb('#50586a'))
-    for _ in range(25):
-        x, y = r.randint(80, 380), r.randint(360, 540)
-        if 0.02 < land[y, x] < 0.25 and beach[y, x]:
-            pic.part(line([(x, y + 8), (x + 2, y)], 2), rgb('#8a5a30'), strength=0.5)
-            pic.part(poly(art.star_points(x + 2, y, 7, 2, 5)), rgb('#40a040'), rim=False)
+    def spots(mask, count, margin, tries=4000):
+        found = []
+        for _ in range(tries):
+            if len(found) >= count:
+                break
+            x, y = r.randint(20, w - 21), r.randint(20, h - 21)
+            if mask[y, x] and land[y, x] > margin and all(abs(x - a) + abs(y - b) > 16 for a, b in found):
+                found.append((x, y))
+        return sorted(found, key=lambda q: q[1])
+    for (x, y) in spots(green, 90, 0.06):
+        pic.part(rect([x - 1, y, x + 1, y + 5]), rgb('#4a3020'), rim=False)
+        pic.part(ell([x - 6, y - 9, x + 6, y + 3]), rgb('#2a6a2a'), strength=0.8)
+    for (x, y) in spots(under, 26, 0.1):
+        s = r.randint(14, 24)
+        pic.part(poly([(x - s, y + s // 2), (x, y - s), (x + s, y + s // 2)]), rgb('#6a5a66'), strength=1.0)
+        pic.part(poly([(x - s // 4, y - s // 2), (x, y - s), (x + s // 4, y - s // 2)]), (240, 240, 250), strength=0.6)
+    for (x, y) in spots(outpost, 9, 0.08):
+        pic.part(lambda dd, x=x, y=y: dd.chord([x - 14, y - 12, x + 14, y + 12], 180, 360, fill=255), rgb('#c0c8d4'))
+        pic.part(rect([x - 16, y, x + 16, y + 4]), rgb('#50586a'))
+        pic.part(rect([x + 6, y - 22, x + 8, y - 8]), rgb('#50586a'), rim=False)
+        pic.part(ell([x + 4, y - 26, x + 10, y - 20]), rgb('#ff4040'), rim=False)
+    for (x, y) in spots(beach, 22, 0.02):
+        pic.part(line([(x, y + 8), (x + 2, y)], 2), rgb('#8a5a30'), strength=0.5)
+        pic.part(poly(art.star_points(x + 2, y, 7, 2, 5)), rgb('#40a040'), rim=False)
     img = pic.img
     # a soft parchment-like vignette
     v = np.clip(1.2 - np.sqrt(((xx - 400) / 400) ** 2 + ((yy - 300) / 300) ** 2) * 0.5, 0.6, 1)
@@ -263,40 +278,94 @@ def credits_backdrop():
     return pic.img
 
 
+def ship(length=200):
+    """The ship Jorl and Teeka leave in, pointing right."""
+    w, h = length + 70, int(length * 0.55)
+    pic = Pic(w, h)
+    cy = h // 2
+    body = rgb('#dfe4ec')
+    # exhaust
+    pic.part(poly([(60, cy - 14), (60, cy + 14), (0, cy)]), rgb('#ffb040'), rim=False)
+    pic.part(poly([(60, cy - 7), (60, cy + 7), (22, cy)]), rgb('#fff4c0'), rim=False)
+    # fins behind the hull
+    pic.part(poly([(70, cy - 10), (110, cy - 10), (86, cy - h * 0.46), (62, cy - h * 0.46)]), rgb('#d83a2a'))
+    pic.part(poly([(70, cy + 10), (110, cy + 10), (86, cy + h * 0.46), (62, cy + h * 0.46)]), rgb('#b82a20'))
+    pic.part(rrect([56, cy - 12, 72, cy + 12], 3), rgb('#50586a'))
+    pic.part(ell([64, cy - h * 0.24, 64 + length, cy + h * 0.24]), body, gradient=0.6)
+    pic.part(poly([(64 + length * 0.82, cy - h * 0.17), (64 + length + 6, cy), (64 + length * 0.82, cy + h * 0.17)]),
+             rgb('#d83a2a'))
+    pic.part(rect([64 + length * 0.3, cy - 3, 64 + length * 0.7, cy + 3]), rgb('#2a5ab8'))
+    for i, x in enumerate((0.45, 0.6)):
+        xx = 64 + length * x
+        pic.part(ell([xx - 9, cy - 20, xx + 9, cy - 4]), rgb('#80d0ff'), strength=1.2)
+        pic.draw().point((int(xx - 3), cy - 16), fill=(255, 255, 255, 255))
+    return art.outline(pic.img)
+
+
 def ending_picture(which):
-    """800 by 450. 1: Jorl and Teeka walk off towards the sunset;
-    2: the ship takes off over the island."""
+    """800 by 450. 1: Jorl and Teeka on the beach at sunset; 2: their ship
+    climbing away from the island at night. The bottom strip stays quiet for
+    the story text the ending draws over it."""
     import characters
     w, h = 800, 450
-    sky = backgrounds.sky(w, h, rgb('#ff9a5a') if which == 1 else rgb('#1a2a6a'),
-                          rgb('#ffe0a0') if which == 1 else rgb('#ff8a6a'))
-    img = sky
+    horizon = 250
     if which == 1:
+        img = backgrounds.sky(w, h, rgb('#5a3a8a'), rgb('#ffb070'))
+        img.alpha_composite(backgrounds.clouds_layer(w, h, 12, 0.6, tint=(255, 190, 160), alpha_max=170, wrap=False))
         pic = Pic(w, h)
-        pic.part(ell([320, 150, 480, 310]), rgb('#fff0b0'), rim=False, gradient=0.1)
-        img.alpha_composite(art.add_glow(pic.img, rgb('#ffd080'), 12, 0.9))
-    hills = backgrounds.hills(w, h, seed=11 + which, bands=[
-        (0.55, rgb('#8a4a6a') if which == 1 else rgb('#3a2a5a'), 1.0),
-        (0.70, rgb('#5a3050') if which == 1 else rgb('#2a1e48'), 2.0),
-        (0.85, rgb('#2a1a30') if which == 1 else rgb('#161030'), 3.0)])
-    img.alpha_composite(hills)
+        pic.part(ell([420, 150, 540, 270]), rgb('#fff0b0'), rim=False, gradient=0.1)
+        img.alpha_composite(art.add_glow(pic.img, rgb('#ffd080'), 14, 0.9))
+        sea_c0, sea_c1 = rgb('#c0607a'), rgb('#3a2a5a')
+    else:
+        img = backgrounds.sky(w, h, rgb('#0a1030'), rgb('#4a3a7a'))
+        r = art.rng(8)
+        for _ in range(140):
+            x, y = r.randint(0, w - 1), r.randint(0, horizon - 10)
+            v = r.randint(150, 255)
+            img.putpixel((x, y), (v, v, 255, 255))
+        sea_c0, sea_c1 = rgb('#3a3a7a'), rgb('#0e1030')
+    # the sea with a glittering path below the light
+    t = np.clip((np.arange(h, dtype=np.float32) - horizon) / (h - horizon), 0, 1)[:, None, None]
+    col = np.array(sea_c0, dtype=np.float32) * (1 - t) + np.array(sea_c1, dtype=np.float32) * t
+    col = np.broadcast_to(col, (h, w, 3)).copy()
+    rng = np.random.RandomState(which)
+    for _ in range(260):
+        y = rng.randint(horizon + 2, h)
+        spread = 20 + (y - horizon) * 0.9
+        x = int(480 + rng.randn() * spread * 0.5) if which == 1 else rng.randint(0, w - 20)
+        ln = rng.randint(4, 16)
+        if 0 <= x < w - ln:
+            col[y, x:x + ln] = (255, 230, 190) if which == 1 else (150, 160, 230)
+    a = np.zeros((h, w), dtype=np.float32)
+    a[horizon:] = 255
+    img.alpha_composite(art.to_image(col, a))
     if which == 1:
-        jorl = characters.jorl(1).resize((80, 112), Image.NEAREST)
-        teeka = characters.teeka(3).resize((80, 112), Image.NEAREST)
-        img.alpha_composite(jorl, (300, 300))
-        img.alpha_composite(teeka, (400, 300))
+        # the beach in front, the two friends standing on it
+        sand = backgrounds.hills(w, h, 5, [(0.80, rgb('#6a4050'), 1.0)])
+        img.alpha_composite(sand)
+        jorl = characters.jorl(0).resize((80, 112), Image.NEAREST)
+        teeka = art.mirror(characters.teeka(0)).resize((80, 112), Image.NEAREST)
+        img.alpha_composite(jorl, (300, 262))
+        img.alpha_composite(teeka, (372, 262))
+        pic = Pic(w, h)
+        pic.part(poly(art.star_points(356, 250, 10, 4, 5)), rgb('#ff70a0'), rim=False)
+        img.alpha_composite(art.add_glow(pic.img, rgb('#ffa0c0'), 3, 0.6))
     else:
         pic = Pic(w, h)
-        # the ship and its trail
-        pic.part(line([(120, 420), (380, 260), (520, 140)], 10), rgb('#fff0c0'), rim=False, alpha=160)
-        pic.part(poly([(500, 150), (600, 80), (630, 96), (540, 170)]), rgb('#d8dce4'))
-        pic.part(poly([(585, 86), (625, 64), (640, 96)]), rgb('#e04030'))
-        pic.part(ell([560, 100, 590, 122]), rgb('#80d0ff'))
-        img.alpha_composite(art.add_glow(pic.img, rgb('#ffe0a0'), 6, 0.6))
-        r = art.rng(8)
-        for _ in range(60):
-            x, y = r.randint(0, w - 1), r.randint(0, 200)
-            img.putpixel((x, y), (255, 255, 240, 255))
+        ridge = [(60, horizon + 1), (110, horizon - 20), (150, horizon - 52), (185, horizon - 86), (215, horizon - 60),
+                 (250, horizon - 38), (290, horizon - 50), (330, horizon - 24), (380, horizon - 12), (440, horizon + 1)]
+        pic.part(poly(ridge), rgb('#1a1638'), rim=False, gradient=0.0)
+        img.alpha_composite(pic.img)
+        pic = Pic(w, h)
+        for k in range(14):
+            t = k / 13.0
+            x = 175 + t * 335
+            y = 196 - t * 36 - 26 * math.sin(math.pi * t)
+            s = 5 + 12 * (1 - t)
+            pic.part(ell([x - s, y - s, x + s, y + s]), (210, 200, 230), strength=0.4, alpha=int(200 - 120 * (1 - t)))
+        img.alpha_composite(pic.img)
+        sh = ship(170).rotate(28, resample=Image.BICUBIC, expand=True)
+        img.alpha_composite(art.add_glow(sh, rgb('#ffd090'), 5, 0.5), (490, 4))
     return img
 
 

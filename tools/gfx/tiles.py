@@ -692,15 +692,26 @@ def void():
 
 
 def blood_decal(i):
+    """A flat splash on a wall: one splat, droplets round it and runs down."""
     r = art.rng(700 + i)
     pic = Pic(T, T)
-    c = rgb('#a01010')
-    for _ in range(5 + i * 2):
-        x, y, s = r.randint(14, 50), r.randint(14, 50), r.randint(3, 10)
-        pic.part(ell([x - s, y - s, x + s, y + s]), c, strength=0.5, alpha=200)
-    for _ in range(8):
-        x, y = r.randint(4, 60), r.randint(4, 60)
-        pic.part(ell([x - 2, y - 2, x + 2, y + 2]), darken(c, 0.2), strength=0.3, alpha=200)
+    c = rgb('#9a0c12')
+    cx, cy = 32 + r.randint(-8, 8), 28 + r.randint(-8, 8)
+    blobs = [(cx + r.randint(-9, 9), cy + r.randint(-7, 7), r.randint(5, 10)) for _ in range(4 + i)]
+
+    def splat(d):
+        for (x, y, s) in blobs:
+            d.ellipse([x - s, y - s * 0.8, x + s, y + s * 0.8], fill=255)
+        for _ in range(2 + i):
+            x = cx + r.randint(-12, 12)
+            d.line([(x, cy), (x + r.randint(-1, 1), cy + r.randint(12, 26))], fill=255, width=r.randint(2, 3))
+    pic.part(splat, c, strength=0.35, gradient=0.1, alpha=215)
+    for _ in range(10 + i * 2):
+        a = r.uniform(0, 2 * math.pi)
+        dist = r.uniform(12, 26)
+        x, y = cx + math.cos(a) * dist, cy + math.sin(a) * dist * 0.8
+        s = r.uniform(1.0, 2.6)
+        pic.part(ell([x - s, y - s, x + s, y + s]), darken(c, 0.1), strength=0.2, rim=False, alpha=215)
     return pic.img
 
 
