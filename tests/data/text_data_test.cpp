@@ -737,6 +737,24 @@ TEST(WidgetData, WidgetsFitTheirScreensInEnglishAndGerman)
 		}
 	}
 
+	// the options banner is drawn along the bottom edge, scaled to the width
+	Json atlas(dataDir + "atlas/atlas.json");
+	cJSON *entry;
+	cJSON_ArrayForEach(entry, atlas.root)
+	{
+		if (stringOf(entry, "filename") == "gfx/main/options.png")
+		{
+			int top = SCREEN_HEIGHT - (int)(cJSON_GetObjectItem(entry, "h")->valueint * SCREEN_WIDTH / 800.0);
+			for (const WidgetDef &w : widgets)
+			{
+				if (w.group == "options" || w.group == "controls")
+				{
+					EXPECT_LE(w.y + std::max(w.h, w.type == "WT_SLIDER" ? 40 : 0), top) << w.name << " runs into the banner";
+				}
+			}
+		}
+	}
+
 	// widgets of one group never overlap
 	for (size_t i = 0; i < widgets.size(); i++)
 	{

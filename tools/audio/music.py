@@ -261,6 +261,9 @@ def make_drums(rng):
     t = np.arange(n) / RATE
     crash = spectral_filter(noise(rng, n), low=3500.0) * np.exp(-t / 0.55)
     kit["C"] = crash * 0.55
+    for name, sample in kit.items():
+        fade = min(len(sample) // 4, seconds(0.03))
+        sample[-fade:] *= np.linspace(1.0, 0.0, fade)
     return kit
 
 
@@ -269,7 +272,7 @@ def make_drums(rng):
 
 class Song:
     def __init__(self, name, seed, bpm, key, scale, progression, form, parts, drums, loop=True,
-                 swing=0.0, lead_range=(60, 84), ending=None, master=0.78):
+                 swing=0.0, lead_range=(60, 84), ending=None, master=1.0):
         self.name = name
         self.seed = seed
         self.bpm = bpm
@@ -438,7 +441,7 @@ def render_song(song):
     kit = make_drums(np.random.default_rng(song.seed + 1))
     step_s = song.step
     sections = list(song.form)
-    bars_of = {s: len(song.progression[s]) for s in set(sections)}
+    bars_of = {s: len(song.progression[s]) for s in sorted(set(sections))}
     total_steps = sum(bars_of[s] * 16 for s in sections)
     loop_len = seconds(total_steps * step_s)
     tail = seconds(3.0)
@@ -447,7 +450,7 @@ def render_song(song):
 
     # compose each section once per letter so repeats really repeat
     composed = {}
-    for s in set(sections):
+    for s in sorted(set(sections)):
         composed[s] = {}
         for part in song.parts:
             role = part["role"]
@@ -466,11 +469,15 @@ def render_song(song):
         if drum:
             composed[s]["drums"] = compose_drums(song, s, bars_of[s], drum["bars"], drum.get("fill"))
 
-    def when(step):
+    feel = np.random.default_rng(song.seed + 3)
+
+    def when(step, loose=0.004):
         t = step * step_s
         if song.swing and step % 2 == 1:
             t += song.swing * step_s
-        return seconds(t)
+        # a player is never quite on the grid
+        t += feel.normal(0.0, loose) if t > 0.01 else 0.0
+        return max(0, seconds(t))
 
     offset = 0
     for index, s in enumerate(sections):
@@ -486,13 +493,14 @@ def render_song(song):
                 n = seconds(dur * step_s * gate + part.get("ring", 0.0))
                 note = fn(midi_hz(m + part.get("transpose", 0)), n, 1.0, rng)
                 at = when(offset + start)
-                accent = 1.0 if start % 4 == 0 else 0.85
+                accent = (1.0 if start % 4 == 0 else 0.85) * feel.uniform(0.9, 1.0)
                 bus[at:at + n] += (gain * accent * note)[:max(0, min(n, length - at))]
         hits = composed[s].get("drums", [])
         if hits:
             for start, inst, vel in hits:
                 sample = kit[inst]
-                at = when(offset + start)
+                at = when(offset + start, 0.002)
+                vel *= feel.uniform(0.85, 1.0) if inst in "hxor" else 1.0
                 bus = buses.setdefault("drum_" + inst, np.zeros(length))
                 end = min(length, at + len(sample))
                 bus[at:end] += vel * sample[:end - at]
@@ -519,6 +527,10 @@ def render_song(song):
             buses[k] = np.concatenate([buses[k], np.zeros(ring)])[:length] if len(buses[k]) < length else buses[k][:length]
         buses["ending"] = end_bus[:length]
 
+    if os.environ.get("MUSIC_REPORT"):
+        for k, sig in sorted(buses.items()):
+            print("%-14s %-10s rms %.4f peak %.3f" % (song.name, k, np.sqrt(np.mean(sig ** 2)), np.max(np.abs(sig))))
+
     # mix to stereo
     left = np.zeros(length)
     right = np.zeros(length)
@@ -532,7 +544,7 @@ def render_song(song):
         if k.startswith("drum_"):
             inst = k[5:]
             pan = drum_pan.get(inst, 0.0)
-            sig = sig * drum_gain.get(inst, 1.0) * song.drums.get("_gain", 0.8)
+            sig = sig * drum_gain.get(inst, DRUM_MIX.get(inst, 1.0)) * song.drums.get("_gain", 0.8)
             verb = 0.08
             echo = 0.0
         elif k == "ending":
@@ -567,14 +579,21 @@ def render_song(song):
     stereo = np.stack([left, right], axis=1)
     stereo += room(reverb_send, np.random.default_rng(song.seed + 2), circular=song.loop)
 
-    # gentle master: a little saturation, then level
-    peak = np.max(np.abs(stereo)) + 1e-9
-    stereo = np.tanh(1.6 * stereo / peak) / np.tanh(1.6)
-    stereo = stereo * song.master
+    # master: bring every track to the same loudness (below the effects),
+    # rounding off the few peaks that would stick out
+    rms = np.sqrt(np.mean(stereo ** 2)) + 1e-9
+    stereo = stereo * (TARGET_RMS * song.master / rms)
+    stereo = np.where(np.abs(stereo) > 0.6, np.sign(stereo) * (0.6 + 0.25 * np.tanh((np.abs(stereo) - 0.6) / 0.25)),
+                      stereo)
     if not song.loop:
         fade = seconds(1.5)
         stereo[-fade:] *= np.linspace(1.0, 0.0, fade)[:, None]
     return stereo
+
+
+TARGET_RMS = 0.13
+# the kick carries most of the energy; keep it from burying the tune
+DRUM_MIX = {"k": 0.7, "C": 0.8}
 
 
 def room(send, rng, circular):
@@ -616,7 +635,7 @@ SONGS = [
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 16)], gain=0.09, pan=-0.2, reverb=0.4),
           dict(id="arp", role="arp", instrument="pluck", order=[0, 1, 2, 1, 3, 2, 1, 2], rate=2, octave=0, gain=0.12,
                pan=-0.4, reverb=0.2, sections="AB"),
-          dict(id="bass", role="bass", instrument="bass", gain=0.3,
+          dict(id="bass", role="bass", instrument="bass", gain=0.24,
                pattern=[(0, 3, "r"), (3, 3, "r"), (6, 2, "o"), (8, 3, "r"), (11, 3, "f"), (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.....x.x.......", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
                 "fill": dict(k="x.....x.x.......", s="....x.......xsss", t="........t.t.....", m="..........m.m...")},
@@ -632,7 +651,7 @@ SONGS = [
           dict(id="keys", role="chords", instrument="epiano", pattern=[(0, 3), (6, 2), (10, 4)], gain=0.07,
                pan=-0.25, reverb=0.3, sevenths=True),
           dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.05, pan=0.0, reverb=0.5),
-          dict(id="bass", role="bass", instrument="sub_bass", gain=0.33,
+          dict(id="bass", role="bass", instrument="sub_bass", gain=0.26,
                pattern=[(0, 6, "r"), (6, 2, "f"), (8, 6, "r"), (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.........x.....", r="....r.......r...", x="..x...x...x...x.")]},
           "B": {"bars": [dict(k="x.........x.....", r="....r.......r..r", x="..x...x...x...x.", h="x.x.x.x.x.x.x.x.")],
@@ -648,7 +667,7 @@ SONGS = [
                gain=0.13, pan=-0.35, reverb=0.15),
           dict(id="gtr", role="chords", instrument="pluck", pattern=[(2, 2), (6, 2), (10, 2), (14, 2)], gain=0.06,
                pan=0.35, reverb=0.2),
-          dict(id="bass", role="bass", instrument="bass", gain=0.3,
+          dict(id="bass", role="bass", instrument="bass", gain=0.24,
                pattern=[(0, 3, "r"), (3, 1, "r"), (4, 2, "f"), (8, 3, "o"), (11, 1, "o"), (12, 2, "f"),
                         (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.......x.......", s="....x.......x...", x="x.xxx.xxx.xxx.xx", g="......g.....g.g.")],
@@ -666,7 +685,7 @@ SONGS = [
                gain=0.14, pan=-0.35, reverb=0.2),
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 8), (8, 8)], gain=0.06, pan=0.3,
                reverb=0.35),
-          dict(id="bass", role="bass", instrument="bass", gain=0.3,
+          dict(id="bass", role="bass", instrument="bass", gain=0.24,
                pattern=[(0, 2, "r"), (2, 2, "r"), (4, 2, "f"), (6, 2, "r"), (8, 2, "o"), (10, 2, "r"), (12, 2, "f"),
                         (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.......x.......", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
@@ -677,13 +696,13 @@ SONGS = [
     Song("underground", 51, 96, 52, "minor",
          {"A": [0, 0, 5, 6, 0, 0, 3, 4], "B": [5, 5, 3, 3, 1, 1, 4, 4]},
          "AABB",
-         [dict(id="lead", role="melody", instrument="pluck", style="slow", gain=0.3, pan=0.2, reverb=0.45,
+         [dict(id="lead", role="melody", instrument="pluck", style="slow", gain=0.5, pan=0.2, reverb=0.45,
                sections="AB", echo=0.45, ring=0.3),
           dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.07, pan=-0.1, reverb=0.6,
                octave=-1),
           dict(id="bell", role="arp", instrument="bell", order=[0, 2, 1, 3], rate=4, octave=1, gain=0.05, pan=-0.45,
                reverb=0.5, sections="B", echo=0.3),
-          dict(id="bass", role="bass", instrument="sub_bass", gain=0.36,
+          dict(id="bass", role="bass", instrument="sub_bass", gain=0.29,
                pattern=[(0, 3, "r"), (3, 3, "r"), (6, 2, "r"), (8, 3, "r"), (11, 3, "f"), (14, 2, "o")])],
          {"A": {"bars": [dict(k="x.........x.....", r="........r.......", h="..h...h...h...h.")]},
           "B": {"bars": [dict(k="x.........x.....", s="........s.......", h="..h...h...h.h.h.", l="..............l.")],
@@ -693,17 +712,17 @@ SONGS = [
     Song("outpost", 61, 130, 45, "minor",
          {"A": [0, 0, 5, 5, 3, 3, 4, 4], "B": [5, 3, 0, 4, 5, 3, 6, 4]},
          "AABA",
-         [dict(id="lead", role="melody", instrument="lead_square", style="driving", gain=0.17, pan=0.15,
+         [dict(id="lead", role="melody", instrument="lead_square", style="driving", gain=0.3, pan=0.15,
                reverb=0.2, sections="B", echo=0.3),
           dict(id="arp", role="arp", instrument="lead_square", order=[0, 1, 2, 3, 4, 3, 2, 1], rate=1, octave=1,
-               gain=0.08, pan=-0.3, reverb=0.2, echo=0.25, length=1),
+               gain=0.17, pan=-0.3, reverb=0.2, echo=0.25, length=1),
           dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.05, pan=0.2, reverb=0.4),
-          dict(id="bass", role="bass", instrument="acid_bass", gain=0.26, gate=0.7,
+          dict(id="bass", role="bass", instrument="acid_bass", gain=0.34, gate=0.7,
                pattern=[(2, 2, "r"), (6, 2, "r"), (10, 2, "o"), (14, 2, "r")])],
          {"A": {"bars": [dict(k="x...x...x...x...", c="....x.......x...", h="..x...x...x...x.", x="xxxxxxxxxxxxxxxx")]},
           "B": {"bars": [dict(k="x...x...x...x...", c="....x.......x...", o="..o...o...o...o.", x="x.x.x.x.x.x.x.x.")],
                 "fill": dict(k="x...x...x...xxxx", c="....x.......x.x.", o="..o...o...o...o.")},
-          "_gain": 0.78},
+          "_gain": 0.78, "_mix": {"k": 0.5}},
          lead_range=(64, 84)),
     Song("boss", 71, 152, 48, "harmonic",
          {"A": [0, 0, 5, 4, 0, 0, 5, 4], "B": [3, 4, 0, 5, 3, 4, 1, 4]},
@@ -714,13 +733,13 @@ SONGS = [
                gain=0.05, pan=-0.3, reverb=0.2),
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 16)], gain=0.06, pan=0.3, reverb=0.3,
                octave=1),
-          dict(id="bass", role="bass", instrument="acid_bass", gain=0.27,
+          dict(id="bass", role="bass", instrument="acid_bass", gain=0.22,
                pattern=[(0, 2, "r"), (2, 2, "r"), (4, 2, "o"), (6, 2, "r"), (8, 2, "r"), (10, 2, "o"), (12, 2, "f"),
                         (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.x...x.x.x...x.", s="....x.......x...", h="xxxxxxxxxxxxxxxx")],
                 "fill": dict(k="x.x...x.x.......", s="....x...ssssSSSS", t="........t.t.....", l="............l.l.")},
           "B": {"bars": [dict(k="x.x.x.x.x.x.x.x.", s="....x.......x...", o="o.o.o.o.o.o.o.o.", C="C...............")]},
-          "_gain": 0.8},
+          "_gain": 0.8, "_mix": {"k": 0.55}},
          lead_range=(62, 86)),
     Song("Sadness", 81, 68, 57, "minor",
          {"A": [0, 5, 3, 4, 0, 5, 3, 4]},
@@ -728,9 +747,9 @@ SONGS = [
          [dict(id="lead", role="melody", instrument="piano", style="slow", gain=0.32, pan=0.1, reverb=0.45,
                sections="A", ring=0.8),
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 16)], gain=0.08, pan=-0.2, reverb=0.5),
-          dict(id="bass", role="bass", instrument="sub_bass", gain=0.28, pattern=[(0, 12, "r"), (12, 4, "f")])],
+          dict(id="bass", role="bass", instrument="sub_bass", gain=0.22, pattern=[(0, 12, "r"), (12, 4, "f")])],
          {"A": {"bars": [dict(k="x...............", r="........r.......")]}, "_gain": 0.45},
-         loop=False, lead_range=(60, 80), ending=4.0),
+         loop=False, lead_range=(60, 80), ending=4.0, master=0.85),
     Song("Eternal Wishes", 91, 92, 50, "major",
          {"A": [0, 4, 5, 3, 0, 4, 3, 4], "B": [5, 3, 0, 4, 5, 3, 1, 4], "C": [3, 4, 2, 5, 3, 4, 4, 4]},
          "AABACA",
@@ -741,7 +760,7 @@ SONGS = [
           dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.06, pan=0.0, reverb=0.5),
           dict(id="keys", role="chords", instrument="epiano", pattern=[(0, 4), (6, 2), (8, 4), (14, 2)], gain=0.05,
                pan=-0.3, reverb=0.3),
-          dict(id="bass", role="bass", instrument="bass", gain=0.26,
+          dict(id="bass", role="bass", instrument="bass", gain=0.21,
                pattern=[(0, 6, "r"), (6, 2, "f"), (8, 4, "o"), (12, 2, "f"), (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.......x.......", s="....x.......x...", x="..x...x...x...x.")]},
           "B": {"bars": [dict(k="x.......x.x.....", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
