@@ -14,7 +14,7 @@
 #define MO_MAGIC 0x950412deu
 #define MO_HEADER_SIZE 20
 // Far beyond any catalogue of this game; anything larger is refused unread.
-#define MAX_CATALOGUE_SIZE (64L * 1024 * 1024)
+#define MAX_CATALOGUE_SIZE (8L * 1024 * 1024)
 
 struct CatalogueEntry
 {
@@ -193,29 +193,32 @@ static uint32_t readWord(const unsigned char *p, int bigEndian)
 
 // One string of the file as its descriptor at table + 8 * i gives it; false
 // when the descriptor points outside the data. A string ends at its first NUL
-// (of a plural entry only the singular counts).
-static bool readString(const unsigned char *data, size_t size, uint64_t table, uint32_t i, int bigEndian, std::string &out)
+// (of a plural entry only the singular counts), and the format puts a NUL
+// after each string, so that NUL must lie inside the data too.
+static bool getString(const unsigned char *data, size_t size, uint64_t table, uint32_t i, int bigEndian, std::string *out)
 {
 	const unsigned char *descriptor = data + table + 8 * (uint64_t)i;
 	uint64_t length = readWord(descriptor, bigEndian);
 	uint64_t offset = readWord(descriptor + 4, bigEndian);
 
-	// room for the string and the NUL the format puts after it
 	if (offset >= size || length >= size - offset)
 	{
 		return false;
 	}
 
-	const char *start = (const char *)data + offset;
+	if (out != NULL)
+	{
+		const char *start = (const char *)data + offset;
 
-	out.assign(start, strnlen(start, (size_t)length));
+		out->assign(start, strnlen(start, (size_t)length));
+	}
 
 	return true;
 }
 
 int loadCatalogue(const unsigned char *data, size_t size, const char *name)
 {
-	std::vector<std::pair<std::string, std::string>> pairs;
+	std::string key, value;
 	uint32_t count, keyTable, valueTable;
 	int bigEndian;
 
@@ -254,20 +257,23 @@ int loadCatalogue(const unsigned char *data, size_t size, const char *name)
 		return 0;
 	}
 
-	pairs.resize(count);
-
+	// every string is checked before the first is taken, so a damaged file
+	// leaves no half-read table behind
 	for (uint32_t i = 0; i < count; i++)
 	{
-		if (!readString(data, size, keyTable, i, bigEndian, pairs[i].first) || !readString(data, size, valueTable, i, bigEndian, pairs[i].second))
+		if (!getString(data, size, keyTable, i, bigEndian, NULL) || !getString(data, size, valueTable, i, bigEndian, NULL))
 		{
 			LOG_WARN("Message catalogue '%s' is damaged: string %u lies outside the file; using English", name, i);
 			return 0;
 		}
 	}
 
-	for (const auto &pair : pairs)
+	for (uint32_t i = 0; i < count; i++)
 	{
-		addEntry(pair.first.c_str(), pair.second.c_str());
+		getString(data, size, keyTable, i, bigEndian, &key);
+		getString(data, size, valueTable, i, bigEndian, &value);
+
+		addEntry(key.c_str(), value.c_str());
 	}
 
 	LOG_INFO("Read %u translations from '%s'", count, name);

@@ -105,9 +105,16 @@ void destroySounds(void)
 	}
 }
 
+// A sound that can be played: a loaded one, on a channel that exists (the
+// mixer doesn't check every channel number it is given).
+static int isPlayable(int index, int channel)
+{
+	return index >= 0 && index < SND_MAX && sounds[index] != NULL && channel >= -1 && channel < MAX_SND_CHANNELS;
+}
+
 static int startSound(int index, int channel)
 {
-	if (index < 0 || index >= SND_MAX || sounds[index] == NULL)
+	if (!isPlayable(index, channel))
 	{
 		return -1;
 	}
@@ -127,7 +134,7 @@ int playPositionedSound(int index, int channel, int x, int y, int lx, int ly, in
 
 	d = (float)getDistance(lx, ly, x, y);
 
-	if (!(d <= BATTLE_SOUND_RANGE) || index < 0 || index >= SND_MAX || sounds[index] == NULL)
+	if (!(d <= BATTLE_SOUND_RANGE) || !isPlayable(index, channel))
 	{
 		return -1;
 	}

@@ -320,6 +320,13 @@ TEST_F(LocaleTest, DamagedCataloguesAreRefusedWhole)
 			EXPECT_TRUE(warned);
 		}
 
+		// a file far bigger than any catalogue is not read at all
+		std::string huge = good;
+		huge.resize(9 * 1024 * 1024, '\0');
+		ASSERT_TRUE(writeTestFile(CATALOGUE_PATH("de"), huge));
+		initLanguage(GAME_NAME, "de");
+		EXPECT_STREQ(getTranslatedString("Mission Complete!"), "Mission Complete!");
+
 		// and the untouched file still loads
 		ASSERT_TRUE(writeTestFile(CATALOGUE_PATH("de"), good));
 		initLanguage(GAME_NAME, "de");

@@ -92,10 +92,14 @@ TEST_F(SoundTest, EverySoundLoadsAndPlaysOnItsChannel)
 		EXPECT_TRUE(Mix_Playing(channel)) << soundFiles[i];
 	}
 
-	// indexes outside the table play nothing
+	// indexes outside the table, and channels the mixer doesn't have, play nothing
 	Mix_HaltChannel(-1);
 	playSound(-1, 0);
 	playSound(SND_MAX, 0);
+	playSound(SND_POP, -2);
+	playSound(SND_POP, MAX_SND_CHANNELS);
+	EXPECT_EQ(playPositionedSound(SND_POP, -7, 10, 10, 0, 0, NULL, NULL), -1);
+	EXPECT_EQ(playPositionedSound(SND_POP, 64, 10, 10, 0, 0, NULL, NULL), -1);
 	EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
