@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "entities/hero/jorl.h"
 #include "system/util.h"
 #include "world/entity.h"
 #include "world/entityFactory.h"
@@ -31,7 +32,7 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"Frost", NULL},
 	{"EyeDroidCommander", NULL},
 	{"TankCommander", NULL},
-	{"Jorl", NULL},
+	{"Jorl", initJorl},
 	{"MIA", NULL},
 	{"Teeka", NULL},
 	{"Item", NULL},
