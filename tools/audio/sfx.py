@@ -221,7 +221,14 @@ def voice(rng, pitch, duration, vowel_parts, rasp=0.0, vibrato=5.5, depth=0.03):
         out = formants(src, vowel_parts[0])
     else:
         out = (1.0 - weights) * formants(src, vowel_parts[0]) + weights * formants(src, vowel_parts[1])
+    # a throat is never clean: some of the raw buzz and breath comes through
+    out += 0.06 * spectral_filter(src, low=1800.0, high=6000.0)
+    out = out + rasp * 0.8 * rasp_noise(rng, n)
     return out
+
+
+def rasp_noise(rng, n):
+    return spectral_filter(noise(rng, n), low=1000.0, high=5000.0)
 
 
 def s17_scream1(rng):
