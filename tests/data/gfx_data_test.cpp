@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "test_support.h"
 
 namespace
@@ -535,6 +537,126 @@ TEST(GfxData, AtlasPictureDecodesAtItsStatedSize)
 	std::string font = readTestFile(dataPath("gfx/fonts/Roboto-Medium.ttf"));
 	ASSERT_GT(font.size(), 1000u);
 	EXPECT_EQ(font.substr(0, 4), std::string("\0\1\0\0", 4)) << "not a TrueType font";
+}
+
+TEST(GfxData, EveryWorldFindsItsTilesBackgroundAndSprites)
+{
+	const GfxData &g = gfx();
+	ASSERT_TRUE(g.loaded) << g.error;
+
+	std::vector<std::string> worlds;
+
+	for (const std::string &file : listFolder(dataPath("maps")))
+	{
+		if (file.size() > 5 && file.substr(file.size() - 5) == ".json")
+		{
+			worlds.push_back(file.substr(0, file.size() - 5));
+		}
+	}
+
+	if (worlds.empty())
+	{
+		GTEST_SKIP() << "no worlds in data/maps yet";
+	}
+
+	for (const std::string &id : worlds)
+	{
+		cJSON *world = parseFile(dataPath("maps/" + id + ".json"));
+		ASSERT_NE(world, nullptr) << id;
+
+		cJSON *tileset = cJSON_GetObjectItem(world, "tileset");
+		cJSON *background = cJSON_GetObjectItem(world, "background");
+		ASSERT_TRUE(cJSON_IsString(tileset)) << id;
+		ASSERT_TRUE(cJSON_IsString(background)) << id;
+
+		struct stat st;
+		std::string bg = background->valuestring;
+		EXPECT_TRUE(stat(bg.c_str(), &st) == 0 || stat(dataPath(bg).c_str(), &st) == 0) << id << ": no background " << bg;
+
+		// every sprite a world names for its items, crates and destructables
+		cJSON *entities = cJSON_GetObjectItem(world, "entities");
+		cJSON *e;
+
+		cJSON_ArrayForEach(e, entities)
+		{
+			cJSON *type = cJSON_GetObjectItem(e, "type");
+			cJSON *spriteName = cJSON_GetObjectItem(e, "spriteName");
+
+			// cells and push blocks ignore the name they are given
+			if (cJSON_IsString(spriteName) && cJSON_IsString(type) && strcmp(type->valuestring, "Cell") != 0
+				&& strcmp(type->valuestring, "PushBlock") != 0)
+			{
+				EXPECT_TRUE(g.sprites.count(spriteName->valuestring)) << id << ": no sprite " << spriteName->valuestring;
+			}
+		}
+
+		// the tile values the map uses, variants included as the loader re-rolls them
+		std::string packed = readTestFile(dataPath("maps/raw/" + id + ".raw.z"));
+		ASSERT_GT(packed.size(), 8u) << id;
+
+		const unsigned char *h = reinterpret_cast<const unsigned char *>(packed.data());
+		uLongf length = h[0] | (h[1] << 8) | (h[2] << 16) | ((uLongf)h[3] << 24);
+		std::string text(length, '\0');
+
+		ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(&text[0]), &length, h + 8, packed.size() - 8), Z_OK) << id;
+
+		std::set<int> used;
+		const char *p = text.c_str();
+
+		while (*p)
+		{
+			char *end;
+			long v = strtol(p, &end, 10);
+
+			if (end == p)
+			{
+				p++;
+				continue;
+			}
+
+			used.insert((int)v);
+			p = end;
+		}
+
+		bool outpost = id.rfind("outpost", 0) == 0;
+		std::set<int> needed;
+
+		for (int v : used)
+		{
+			needed.insert(v);
+
+			if (v >= 4 && v <= (outpost ? 8 : 7))
+			{
+				for (int k = 4; k <= (outpost ? 8 : 7); k++)
+				{
+					needed.insert(k);
+				}
+			}
+
+			if (v >= 200 && v <= 203)
+			{
+				for (int k = 200; k <= 203; k++)
+				{
+					needed.insert(k);
+				}
+			}
+		}
+
+		for (int v : needed)
+		{
+			if (v == 0)
+			{
+				continue;
+			}
+
+			std::string name = (v <= 3 || v >= 240) ? "gfx/tiles/common/" + std::to_string(v) + ".png"
+													  : std::string("gfx/tiles/") + tileset->valuestring + "/" + std::to_string(v) + ".png";
+
+			EXPECT_TRUE(g.atlas.count(name)) << id << " uses tile " << v << " but there is no " << name;
+		}
+
+		cJSON_Delete(world);
+	}
 }
 
 TEST(GfxData, WholeDataSetStaysUnderFortyMegabytes)
