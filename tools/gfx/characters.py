@@ -116,8 +116,12 @@ def hat_spikes(colour):
 
 def hat_mohawk(colour):
     def f(pic, cx, y0, y1, s, by):
-        pic.part(poly([(cx - 10 * s, y0 + 6), (cx - 8 * s, y0 - 4 * s), (cx - 2 * s, y0 - 8 * s),
-                       (cx + 6 * s, y0 - 6 * s), (cx + 8 * s, y0 + 4)]), colour)
+        pts = [(cx - 13 * s, y0 + 8)]
+        for i in range(5):
+            x = cx - 11 * s + i * 5 * s
+            pts += [(x, y0 - (6 + 3 * (i % 2)) * s), (x + 2.5 * s, y0 + 2)]
+        pts += [(cx + 12 * s, y0 + 6)]
+        pic.part(poly(pts), colour)
     return f
 
 

@@ -52,15 +52,23 @@ def logo_text(text, size, top, bottom, outline_c=(20, 14, 30), stroke=6, shadow=
 
 
 def title():
-    w, h = 820, 280
-    img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+    import characters
     a = logo_text('SMERP TUVIK', 128, rgb('#fff07a'), rgb('#ff7a1a'))
     b = logo_text(': QUEMBLY', 96, rgb('#9af0ff'), rgb('#2a7ae8'))
+    w = max(a.size[0], b.size[0] + 2 * 110) + 20
+    h = 140 + b.size[1] + 12
+    img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
     img.alpha_composite(a, ((w - a.size[0]) // 2, 4))
-    img.alpha_composite(b, ((w - b.size[0]) // 2, 138))
-    # a few stars around the name
+    bx = (w - b.size[0]) // 2
+    img.alpha_composite(b, (bx, 138))
+    # the hero flies in on the left, a Smerp waits on the right
+    hero = characters.jorl(1, 'jet').resize((80, 112), Image.NEAREST)
+    img.alpha_composite(hero, (max(0, bx - 100), h - 118))
+    sm = characters.SMERPS['Pistol']
+    foe = art.mirror(characters.smerp_figure(0, *sm)).resize((80, 112), Image.NEAREST)
+    img.alpha_composite(foe, (min(w - 80, bx + b.size[0] + 14), h - 116))
     pic = Pic(w, h)
-    for (x, y, s) in ((40, 40, 12), (780, 60, 10), (70, 220, 8), (760, 230, 12)):
+    for (x, y, s) in ((30, 30, 12), (w - 36, 50, 10), (w // 2 - 20, 130, 7), (w // 2 + 200, 128, 9)):
         pic.part(poly(art.star_points(x, y, s, s * 0.35, 4)), (255, 250, 220), rim=False)
     img.alpha_composite(art.add_glow(pic.img, rgb('#ffe080'), 3, 0.8))
     return img
@@ -256,12 +264,21 @@ def world_map():
 
 
 def options_banner():
-    """A strip of landscape for the bottom of the options screen (800 wide)."""
+    """A strip of landscape for the bottom of the options screen (800 wide),
+    with the hero and a few Smerps on the near hill."""
+    import characters
     w, h = 800, 170
     img = Image.new('RGBA', (w, h), (0, 0, 0, 0))
     layers = backgrounds.hills(w, h, seed=31, bands=[
         (0.35, rgb('#3a5a8a'), 1.2), (0.55, rgb('#2e7a44'), 2.0), (0.75, rgb('#1e5a30'), 3.0)])
     img.alpha_composite(layers)
+    top = backgrounds.ridge(w, 33, h * 0.75, h * 0.08, 3.0)
+    cast = [(90, characters.jorl(1)), (600, art.mirror(characters.smerp_figure(1, *characters.SMERPS['Laser']))),
+            (660, art.mirror(characters.smerp_figure(3, *characters.SMERPS['Grenade']))),
+            (720, art.mirror(characters.smerp_figure(0, *characters.SMERPS['Shotgun'])))]
+    for x, fig in cast:
+        y = int(min(top[x:x + 40])) - fig.size[1] + 6
+        img.alpha_composite(fig, (x, max(0, y)))
     return img
 
 
