@@ -3,6 +3,7 @@
 #include "system/files.h"
 #include "system/sound.h"
 #include "system/util.h"
+#include "world/world.h"
 
 const char *const soundFiles[SND_MAX] = {
 	"sound/menuSelect.ogg",
@@ -55,7 +56,6 @@ const char *const soundFiles[SND_MAX] = {
 
 static Mix_Chunk *sounds[SND_MAX];
 static Mix_Music *currentMusic;
-static SoundListener soundListener;
 
 void initSounds(void)
 {
@@ -191,23 +191,16 @@ int playPositionedSound(int index, int channel, int x, int y, int lx, int ly, in
 	return channel;
 }
 
-void setSoundListener(SoundListener listener)
-{
-	soundListener = listener;
-}
-
 void playBattleSound(int index, int channel, int x, int y)
 {
-	int lx, ly;
-
-	if (soundListener == NULL || !soundListener(&lx, &ly))
+	if (world.player == NULL)
 	{
 		// no hero to hear it from: play it plainly
 		playSound(index, channel);
 		return;
 	}
 
-	playPositionedSound(index, channel, x, y, lx, ly, NULL, NULL);
+	playPositionedSound(index, channel, x, y, (int)world.player->x, (int)world.player->y, NULL, NULL);
 }
 
 void pauseSound(int pause)

@@ -66,6 +66,9 @@ extern const char *const soundFiles[SND_MAX];
 void initSounds(void);
 void destroySounds(void);
 void playSound(int index, int channel);
+// A sound of an event at world pixel (x, y), heard from the hero: fainter
+// with distance, panned by direction beyond BATTLE_SOUND_PAN_DISTANCE, not
+// played at all beyond BATTLE_SOUND_RANGE. With no hero it plays plainly.
 void playBattleSound(int index, int channel, int x, int y);
 void pauseSound(int pause);
 void loadMusic(const char *filename);
@@ -73,12 +76,6 @@ void playMusic(int loop);
 void stopMusic(void);
 void fadeOutMusic(int ms);
 int isMusicPlaying(void);
-
-// Where positioned sounds are heard from: the world installs a function that
-// tells the hero's position while a mission runs (and removes it with NULL).
-// With none installed, positioned sounds play like plain ones.
-typedef int (*SoundListener)(int *x, int *y);
-void setSoundListener(SoundListener listener);
 
 // The positioned-sound rule itself, for a listener at (lx, ly): returns the
 // channel used, or -1 when nothing was played. distance and angle (either may

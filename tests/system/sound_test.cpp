@@ -8,6 +8,7 @@
 
 #include "common.h"
 #include "system/sound.h"
+#include "world/world.h"
 #include "test_support.h"
 
 namespace
@@ -59,7 +60,7 @@ protected:
 
 	void TearDown() override
 	{
-		setSoundListener(NULL);
+		world.player = NULL;
 		destroySounds();
 		Mix_CloseAudio();
 		SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -67,15 +68,6 @@ protected:
 		std::filesystem::remove_all("music");
 	}
 };
-
-int heroX, heroY;
-
-int heroPosition(int *x, int *y)
-{
-	*x = heroX;
-	*y = heroY;
-	return 1;
-}
 
 } // namespace
 
@@ -191,7 +183,7 @@ TEST_F(SoundTest, BattleSoundsFadeWithDistanceAndPanByDirection)
 	EXPECT_TRUE(Mix_Playing(channel));
 }
 
-TEST_F(SoundTest, BattleSoundsAreHeardFromTheListener)
+TEST_F(SoundTest, BattleSoundsAreHeardFromTheHero)
 {
 	writeAllSounds(2.0);
 	initSounds();
@@ -201,9 +193,11 @@ TEST_F(SoundTest, BattleSoundsAreHeardFromTheListener)
 	EXPECT_TRUE(Mix_Playing(3));
 
 	Mix_HaltChannel(-1);
-	setSoundListener(heroPosition);
-	heroX = 12000;
-	heroY = 50;
+	Entity hero;
+	memset(&hero, 0, sizeof(hero));
+	hero.x = 12000.7f;
+	hero.y = 50;
+	world.player = &hero;
 	playBattleSound(SND_PISTOL, 3, 0, 0);
 	EXPECT_FALSE(Mix_Playing(3));
 	playBattleSound(SND_PISTOL, 3, 12000 - 2000, 50);
