@@ -20,6 +20,7 @@
 #include "system/locale.h"
 #include "system/sound.h"
 #include "system/util.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -973,5 +974,22 @@ TEST(TextData, CreditsAndEndingFollowTheirFormats)
 	for (const std::string &line : ending)
 	{
 		EXPECT_LE(line.size(), 511u);
+	}
+}
+
+TEST(StartUpData, GameStartsOnTheShippedDataInEnglishAndGerman)
+{
+	// a working folder of its own that sees the generated data
+	fs::create_symlink(dataDir, "data");
+	fs::create_directories("locale");
+	fs::create_symlink(std::string(SOURCE_DIR) + "/locale/de", "locale/de");
+
+	for (const char *args : {"-info", "-info -language de"})
+	{
+		RunResult r = runGameBinary(args, 3.0);
+		EXPECT_TRUE(r.timedOut) << args << "\n" << r.output;
+		EXPECT_EQ(r.output.find("CRITICAL"), std::string::npos) << args << "\n" << r.output;
+		EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << args << "\n" << r.output;
+		EXPECT_EQ(r.output.find("No such"), std::string::npos) << args << "\n" << r.output;
 	}
 }
