@@ -241,8 +241,14 @@ def jorl(frame, mode='walk'):
         pic.part(poly([(6, 44), (9, 44), (7, 41 + fl)]), rgb('#fff0a0'), rim=False)
         return pic.img
     if mode == 'aqua':
-        return smerp_figure(frame, skin, lighten(suit, 0.35), rgb('#203040'), helmet, weapon,
-                            angry=False, suit=suit, pack='aqua')
+        img = smerp_figure(frame, skin, lighten(suit, 0.35), rgb('#203040'), helmet, weapon,
+                           angry=False, suit=suit, pack='aqua')
+        pic = Pic(*img.size)
+        pic.img = img
+        by = 1 if frame % 2 == 1 else 0
+        pic.part(lambda d: d.rounded_rectangle([17, 15 + by, 36, 24 + by], 4, outline=255, width=2), rgb('#303a48'))
+        pic.part(rrect([19, 17 + by, 34, 22 + by], 2), rgb('#a0e8ff'), alpha=150, strength=1.2)
+        return art.outline(pic.img)
     return smerp_figure(frame, skin, lighten(suit, 0.35), rgb('#203040'), helmet, weapon,
                         angry=False, suit=suit, pack='jet')
 
@@ -257,10 +263,19 @@ def teeka(frame):
 
 
 def mia(frame):
+    """A stranded Smerp in an orange flight suit, waving for help."""
     def hat(pic, cx, y0, y1, s, by):
-        pic.part(ell([cx - 12 * s, y0 - 1, cx + 10 * s, y0 + 12 * s]), rgb('#4a6a3a'))
-    return smerp_figure(0, rgb('#e8c070'), rgb('#f8e8c0'), rgb('#204020'), hat, None, angry=False,
-                        bob=False, arms_up=(frame % 2 == 1))
+        pic.part(ell([cx - 13 * s, y0 - 1, cx + 11 * s, y0 + 11 * s]), rgb('#e8e4d8'))
+        pic.part(rect([cx - 13 * s, y0 + 7 * s, cx + 11 * s, y0 + 9 * s]), rgb('#d04020'))
+    img = smerp_figure(0, rgb('#9ad860'), rgb('#f8c870'), rgb('#204020'), hat, None, angry=False,
+                       bob=False, arms_up=(frame % 2 == 1), suit=rgb('#f08a20'))
+    if frame % 2 == 0:
+        # one arm up, waving
+        pic = Pic(*img.size)
+        pic.img = img
+        pic.part(ell([28, 6, 35, 22]), rgb('#9ad860'))
+        img = art.outline(pic.img)
+    return img
 
 
 def boss(frame, stem):

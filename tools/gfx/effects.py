@@ -27,14 +27,14 @@ def explosion(frame, n, hue):
     d = np.sqrt((xx - 32) ** 2 + (yy - 32) ** 2) / 32.0
     radius = 0.35 + 0.6 * t
     f = np.clip((radius - d + (noise - 0.5) * 0.5) / radius, 0, 1)
-    heat = np.clip(f * (1.4 - t), 0, 1)
+    heat = np.clip(f * (1.7 - t), 0, 1)
     c_hot = np.array(mix(rgb('#fff8c0'), rgb('#c0f0ff'), hue), dtype=np.float32)
     c_mid = np.array(mix(rgb('#ff9020'), rgb('#ffb040'), hue), dtype=np.float32)
     c_cool = np.array(mix(rgb('#802010'), rgb('#604040'), hue), dtype=np.float32)
     col = np.where(heat[..., None] > 0.5,
                    c_mid + (c_hot - c_mid) * ((heat[..., None] - 0.5) * 2),
                    c_cool + (c_mid - c_cool) * (heat[..., None] * 2))
-    alpha = np.clip(f * 3.0, 0, 1) * 255 * (1.0 - 0.5 * t)
+    alpha = np.clip(f * 3.5, 0, 1) * 255 * (1.0 - 0.35 * t)
     return art.to_image(col, alpha)
 
 
