@@ -144,10 +144,13 @@ Entity *initJorl(void)
 	return j;
 }
 
-// Fires the current weapon and counts the shot. The fire routines (pistol,
-// plasma rifle, spread gun, laser cannon, grenades) come with the weapons and
-// set reload themselves; until they are in, a press fires nothing and counts
-// nothing, so holding fire does not inflate the shots statistic.
+// Fires the current weapon and counts the shot.
+//
+// TO DO with the weapons: dispatch by weaponType - 0 fireJorlPistol(),
+// 1 firePlasma(j), 2 fireSpread(j, 3), 3 fireLaser(j), 4 fireGrenade(j) -
+// then game.stats[STAT_SHOTS_FIRED]++. Each routine sets j->reload. Until the
+// routines are in, a press fires nothing and counts nothing, so holding fire
+// does not inflate the shots statistic.
 static void fireWeapon(Jorl *j)
 {
 	(void)j;
@@ -347,7 +350,7 @@ static void respawn(Jorl *j)
 	j->outTimer = 0;
 	j->environment = ENV_AIR;
 
-	// The teleport stars come with the particle effects.
+	// TO DO with the particle effects: addTeleportStars(j).
 
 	if (world.state == WS_PLAYING)
 	{
@@ -416,9 +419,9 @@ void doDevKeys(void)
 	{
 		if (world.state != WS_COMPLETE)
 		{
-			// Ends the mission as if every objective were met: quitMission
-			// and then completeAllObjectives, which come with the world's
-			// state machine.
+			// TO DO with the world's state machine: quitMission() and then
+			// completeAllObjectives(), which end the mission as if every
+			// objective were met.
 		}
 
 		app.keyboard[SDL_SCANCODE_0] = 0;
@@ -456,7 +459,9 @@ static void tickDying(Jorl *j)
 
 	j->flags |= EF_GONE;
 
-	// The flesh chunks and the smoke puff come with their effects.
+	// TO DO with the particle and flesh effects: with blood on
+	// throwFleshChunks(x + w / 2, y + h / 2, rrnd(3, 6)), with it off
+	// addSmokePuff(x + w / 2, y + h / 2), before each sound.
 	if (app.config.blood)
 	{
 		playSound(SND_SPLAT, channelOf(j));
@@ -538,7 +543,9 @@ static void tickEnvironment(Jorl *j)
 
 				if (--j->flameTimer <= 0)
 				{
-					// The exhaust flame comes with the particle effects.
+					// TO DO with the particle effects: one exhaust flame,
+					// addFlameParticle(x + 25 * facing + rrnd(-1, 1),
+					// y + 25 + rrnd(-1, 1), 0).
 					j->flameTimer = 1;
 				}
 
