@@ -19,6 +19,7 @@
 #include "game/title.h"
 #include "game/trophies.h"
 #include "world/entityFactory.h"
+#include "world/world.h"
 
 App app;
 Dev dev;
@@ -325,7 +326,8 @@ void startFirstScreen(const CommandLine &commandLine)
 	switch (commandLine.screen)
 	{
 		case FIRST_SCREEN_WORLD:
-			fatalError("Can't start world '%s': this build has no worlds yet", commandLine.worldId);
+			startWorldFromCommandLine(commandLine.worldId);
+			break;
 
 		case FIRST_SCREEN_ENDING:
 			fatalError("This build has no ending yet");

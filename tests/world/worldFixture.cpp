@@ -1,0 +1,436 @@
+#include "world/worldFixture.h"
+
+#include <filesystem>
+
+#include "entities/hero/jorl.h"
+#include "entities/unit.h"
+#include "game/game.h"
+#include "system/atlas.h"
+#include "system/files.h"
+#include "system/lookup.h"
+#include "system/sprites.h"
+#include "system/util.h"
+#include "system/widgets.h"
+#include "test_support.h"
+#include "world/entityFactory.h"
+#include "world/world.h"
+
+namespace fs = std::filesystem;
+
+void (*testTickHook)(void);
+
+static void testTick(void)
+{
+	if (testTickHook != NULL)
+	{
+		testTickHook();
+	}
+}
+
+static void noInit(void)
+{
+}
+
+static void setSprite(Entity *e, const char *name)
+{
+	Sprite *s = getSprite(name);
+
+	e->sprite[0] = e->sprite[1] = e->sprite[2] = s;
+	e->spriteFrame = 0;
+}
+
+// The hero's stand-in.
+static void standInLoad(cJSON *root)
+{
+	Jorl *j = (Jorl *)self;
+
+	j->x = (float)cJSON_GetObjectItem(root, "x")->valueint;
+	j->y = (float)cJSON_GetObjectItem(root, "y")->valueint;
+	j->facing = lookup(cJSON_GetObjectItem(root, "facing")->valuestring);
+
+	if (game.plusFlags & PLUS_MIRROR_WORLD)
+	{
+		j->x = MAP_PIXEL_WIDTH - j->x;
+	}
+
+	j->checkpoints[0].x = j->x;
+	j->checkpoints[0].y = j->y;
+}
+
+static void standInSave(cJSON *root)
+{
+	Jorl *j = (Jorl *)self;
+
+	cJSON_AddStringToObject(root, "type", "Jorl");
+	cJSON_AddNumberToObject(root, "x", (int)j->checkpoints[0].x);
+	cJSON_AddNumberToObject(root, "y", (int)j->checkpoints[0].y);
+	cJSON_AddStringToObject(root, "facing", getLookupName("FACING_", j->facing));
+}
+
+static Entity *initStandInJorl(void)
+{
+	Jorl *j = allocEntity<Jorl>();
+
+	initEntity(j);
+
+	j->type = ET_JORL;
+	copyText(j->name, "Jorl", sizeof(j->name));
+	setSprite(j, "TestHero");
+	j->health = j->healthMax = 10;
+	j->init = noInit;
+	j->tick = testTick;
+	j->load = standInLoad;
+	j->save = standInSave;
+
+	return j;
+}
+
+static void thingLoad(cJSON *root)
+{
+	cJSON *v = cJSON_GetObjectItem(root, "value");
+
+	((TestThing *)self)->value = v != NULL ? v->valueint : 0;
+}
+
+static void thingSave(cJSON *root)
+{
+	cJSON_AddStringToObject(root, "type", self->isMissionTarget ? "TestTarget" : "TestThing");
+	cJSON_AddNumberToObject(root, "value", ((TestThing *)self)->value);
+}
+
+static void thingActivate(int on)
+{
+	TestThing *t = (TestThing *)self;
+
+	t->activations++;
+	t->lastOn = on;
+}
+
+static TestThing *createThing(int type)
+{
+	TestThing *t = allocEntity<TestThing>();
+
+	initEntity(t);
+
+	t->type = type;
+	setSprite(t, "TestBlock");
+	t->init = noInit;
+	t->tick = testTick;
+	t->load = thingLoad;
+	t->save = thingSave;
+	t->activate = thingActivate;
+
+	return t;
+}
+
+static Entity *initTestThing(void)
+{
+	return createThing(ET_INFO_POINT);
+}
+
+static Entity *initTestTarget(void)
+{
+	TestThing *t = createThing(ET_INFO_POINT);
+
+	t->isMissionTarget = 1;
+
+	return t;
+}
+
+static Entity *initTestSwitch(void)
+{
+	return createThing(ET_CARD_READER);
+}
+
+static void saveNothing(cJSON *root)
+{
+}
+
+static Entity *initTestBoss(void)
+{
+	TestThing *t = createThing(ET_BOSS);
+
+	t->flags |= EF_ALWAYS_PROCESS | EF_GONE;
+	t->save = saveNothing;
+	t->load = saveNothing;
+
+	return t;
+}
+
+static void keepDying(void)
+{
+}
+
+static Entity *initTestDying(void)
+{
+	TestThing *t = createThing(ET_INFO_POINT);
+
+	t->health = 0;
+	t->die = keepDying;
+
+	return t;
+}
+
+static void unitLoad(cJSON *root)
+{
+}
+
+static void unitSave(cJSON *root)
+{
+	cJSON_AddStringToObject(root, "type", "TestEnemy");
+}
+
+static Entity *initTestEnemy(void)
+{
+	Unit *u = allocEntity<Unit>();
+
+	initEntity(u);
+
+	u->type = ET_ENEMY;
+	setSprite(u, "TestEnemy");
+	u->init = noInit;
+	u->tick = testTick;
+	u->load = unitLoad;
+	u->save = unitSave;
+	u->flags |= EF_WEIGHTLESS;
+
+	return u;
+}
+
+static EntityDefinition testDefinitions[8];
+
+static void addTestDefinition(int i, const char *name, EntityCreator creator)
+{
+	EntityDefinition *last = getEntityDefinitions();
+	EntityDefinition *def = &testDefinitions[i];
+
+	memset(def, 0, sizeof(EntityDefinition));
+	copyText(def->name, name, sizeof(def->name));
+	def->init = creator;
+
+	while (last->next != NULL)
+	{
+		last = last->next;
+	}
+
+	last->next = def;
+}
+
+static void copySourceFile(const std::string &from, const std::string &to)
+{
+	ASSERT_TRUE(writeTestFile(to, readTestFile(std::string(SOURCE_DIR) + "/" + from))) << from;
+}
+
+void WorldFixture::SetUp()
+{
+	GraphicsTest::SetUp();
+
+	openWindow(1280, 720);
+
+	initLookups();
+
+	const int keys[CONTROL_MAX] = {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_J,
+								   SDL_SCANCODE_I, SDL_SCANCODE_L, SDL_SCANCODE_P, SDL_SCANCODE_TAB};
+
+	for (int i = 0; i < CONTROL_MAX; i++)
+	{
+		app.config.keyControls[i] = keys[i];
+		app.config.joypadControls[i] = -1;
+	}
+
+	writeAtlasPicture("gfx/atlas/atlas.png");
+	writeAtlasPicture("gfx/backgrounds/test.png");
+	writeTestFile("music/test.ogg", "");
+	writeTestFile("music/Sadness.ogg", "");
+	writeAtlasJson(R"([
+		{"filename": "gfx/test/hero.png", "x": 0, "y": 0, "w": 40, "h": 56},
+		{"filename": "gfx/test/block.png", "x": 0, "y": 0, "w": 64, "h": 64},
+		{"filename": "gfx/test/enemy.png", "x": 0, "y": 0, "w": 48, "h": 48},
+		{"filename": "gfx/test/marker0.png", "x": 0, "y": 0, "w": 18, "h": 18},
+		{"filename": "gfx/test/marker1.png", "x": 16, "y": 0, "w": 18, "h": 18},
+		{"filename": "gfx/test/marker2.png", "x": 32, "y": 0, "w": 18, "h": 18},
+		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32}
+	])");
+	writeTestFile("data/sprites/world.json", R"([
+		{"name": "TestHero", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "TestBlock", "frame": [{"time": -1, "content": "gfx/test/block.png"}]},
+		{"name": "TestEnemy", "frame": [{"time": -1, "content": "gfx/test/enemy.png"}]},
+		{"name": "Marker", "frame": [
+			{"time": 10, "content": "gfx/test/marker0.png"},
+			{"time": 10, "content": "gfx/test/marker1.png"},
+			{"time": 10, "content": "gfx/test/marker2.png"}]}
+	])");
+
+	copySourceFile("tools/text/widgets/world.json", "data/widgets/world.json");
+	copySourceFile("tools/text/widgets/hub.json", "data/widgets/hub.json");
+	copySourceFile("tests/fixtures/game/data/meta/meta.json", "data/meta/meta.json");
+	copySourceFile("tests/fixtures/game/data/misc/trophies.json", "data/misc/trophies.json");
+
+	initAtlas();
+	initSprites();
+	initWidgets();
+
+	createSaveFolders();
+
+	destroyGame();
+	initGame();
+
+	initEntityFactory();
+
+	int n = 0;
+
+	if (!isEntityDefinition("Jorl"))
+	{
+		addTestDefinition(n++, "Jorl", initStandInJorl);
+	}
+
+	addTestDefinition(n++, "TestThing", initTestThing);
+	addTestDefinition(n++, "TestTarget", initTestTarget);
+	addTestDefinition(n++, "TestBoss", initTestBoss);
+	addTestDefinition(n++, "TestEnemy", initTestEnemy);
+	addTestDefinition(n++, "TestDying", initTestDying);
+	addTestDefinition(n++, "TestSwitch", initTestSwitch);
+
+	testTickHook = NULL;
+
+	clearWorldRecord();
+}
+
+void WorldFixture::TearDown()
+{
+	destroyWorld();
+
+	testTickHook = NULL;
+	pauseState = PAUSE_NONE;
+
+	destroyGame();
+
+	GraphicsTest::TearDown();
+}
+
+bool WorldFixture::isEntityDefinition(const char *name)
+{
+	for (EntityDefinition *def = getEntityDefinitions(); def != NULL; def = def->next)
+	{
+		if (strcmp(def->name, name) == 0)
+		{
+			return true;
+		}
+	}
+
+	return false;
+}
+
+std::string WorldFixture::defaultGrid(void)
+{
+	std::string grid = "legend # 4\nlegend = 9\ngrid 0 20\n";
+
+	grid += std::string(10, '=') + "J" + std::string(139, '=') + "F" + std::string(49, '=') + "\n";
+	grid += std::string(200, '#') + "\n";
+	grid += "end\n";
+
+	return grid;
+}
+
+std::string WorldFixture::worldJson(const std::string &id, const std::string &overrides)
+{
+	cJSON *root = cJSON_Parse(R"({
+		"id": "",
+		"name": "Test World",
+		"minEnemySpawnTime": 0,
+		"maxEnemySpawnTime": 0,
+		"music": "music/test.ogg",
+		"tileset": "test",
+		"background": "gfx/backgrounds/test.png",
+		"entityCounter": 1,
+		"enemyTypes": "",
+		"triggers": [],
+		"jorl": {"type": "Jorl", "at": "J", "dy": 8, "facing": "FACING_RIGHT"},
+		"entities": [],
+		"objectives": []
+	})");
+	cJSON *extra = cJSON_Parse(overrides.empty() ? "{}" : overrides.c_str());
+	cJSON *item;
+	char *text;
+	std::string result;
+
+	EXPECT_NE(extra, nullptr) << overrides;
+
+	cJSON_ReplaceItemInObject(root, "id", cJSON_CreateString(id.c_str()));
+
+	for (item = extra != NULL ? extra->child : NULL; item != NULL; item = item->next)
+	{
+		if (cJSON_GetObjectItem(root, item->string) != NULL)
+		{
+			cJSON_ReplaceItemInObject(root, item->string, cJSON_Duplicate(item, 1));
+		}
+		else
+		{
+			cJSON_AddItemToObject(root, item->string, cJSON_Duplicate(item, 1));
+		}
+	}
+
+	text = cJSON_Print(root);
+	result = text;
+
+	free(text);
+	cJSON_Delete(root);
+	cJSON_Delete(extra);
+
+	return result;
+}
+
+void WorldFixture::compileWorld(const std::string &id, const std::string &json, const std::string &grid)
+{
+	std::string command;
+
+	ASSERT_TRUE(writeTestFile("sources/" + id + ".json", json));
+	ASSERT_TRUE(writeTestFile("sources/" + id + ".txt", grid));
+
+	command = "python3 " + std::string(SOURCE_DIR) + "/tools/maps/compile_map.py --out data sources/" + id + ".json";
+
+	ASSERT_EQ(system(command.c_str()), 0) << command;
+}
+
+void WorldFixture::writeWorldFile(const std::string &id, const std::string &json)
+{
+	ASSERT_TRUE(writeTestFile("data/maps/" + id + ".json", json));
+}
+
+void WorldFixture::startWorld(const std::string &id)
+{
+	copyText(game.worldId, id.c_str(), sizeof(game.worldId));
+
+	initWorld();
+}
+
+void WorldFixture::runFrames(int n)
+{
+	for (int i = 0; i < n; i++)
+	{
+		doWorld();
+	}
+}
+
+void WorldFixture::holdControl(int control, bool held)
+{
+	app.keyboard[app.config.keyControls[control]] = held ? 1 : 0;
+}
+
+void WorldFixture::holdEscape(bool held)
+{
+	app.keyboard[SDL_SCANCODE_ESCAPE] = held ? 1 : 0;
+}
+
+Entity *WorldFixture::findEntity(const char *name)
+{
+	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+	{
+		if (strcmp(e->name, name) == 0)
+		{
+			return e;
+		}
+	}
+
+	return NULL;
+}

@@ -1,0 +1,548 @@
+#include "world/worldFixture.h"
+
+#include "entities/hero/jorl.h"
+#include "entities/items/item.h"
+#include "game/game.h"
+#include "system/text.h"
+#include "system/util.h"
+#include "test_support.h"
+#include "system/widgets.h"
+#include "world/camera.h"
+#include "world/entities.h"
+#include "world/world.h"
+
+class WorldState : public WorldFixture
+{
+  protected:
+	void startDefault(const std::string &id = "testWorld", const std::string &overrides = "")
+	{
+		compileWorld(id, worldJson(id, overrides), defaultGrid());
+		startWorld(id);
+	}
+
+	// From the intro into play, through the freeze.
+	void acceptIntro(void)
+	{
+		holdControl(CONTROL_FIRE, true);
+		runFrames(1);
+		holdControl(CONTROL_FIRE, false);
+		runFrames(30);
+	}
+
+	static bool isGroupShown(const char *group)
+	{
+		int n;
+		Widget *w = getWidgets(&n);
+
+		for (int i = 0; i < n; i++)
+		{
+			if (w[i].visible && strcmp(w[i].group, group) == 0)
+			{
+				return true;
+			}
+		}
+
+		return false;
+	}
+};
+
+TEST_F(WorldState, IntroHidesTheHeroUntilAcceptedThenFreezesThirtyFrames)
+{
+	startDefault();
+
+	ASSERT_NE(world.player, nullptr);
+	EXPECT_EQ(world.state, WS_INTRO);
+	EXPECT_TRUE(world.player->flags & EF_GONE);
+	EXPECT_EQ(app.delegate.logic, doWorld);
+	EXPECT_EQ(game.stats[STAT_MISSIONS_PLAYED], 1);
+
+	// The tour runs the world while the hero is hidden.
+	runFrames(10);
+	EXPECT_EQ(world.state, WS_INTRO);
+	EXPECT_EQ(world.frameCounter, 10);
+
+	world.player->w = world.player->h = 0;
+
+	holdControl(CONTROL_FIRE, true);
+	runFrames(1);
+	holdControl(CONTROL_FIRE, false);
+
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.freezeFrames, 30);
+	EXPECT_FALSE(world.player->flags & EF_GONE);
+	EXPECT_EQ(world.entityToTrack, world.player);
+	EXPECT_EQ(world.player->w, 40);
+	EXPECT_EQ(world.player->h, 56);
+	EXPECT_EQ(app.keyboard[app.config.keyControls[CONTROL_FIRE]], 0) << "the accepting press is used up";
+
+	// A freeze of 30 skips 29 frames; the tile timer keeps cycling.
+	int frames = world.frameCounter;
+	int tile = world.tileAnimTimer;
+
+	runFrames(29);
+	EXPECT_EQ(world.frameCounter, frames);
+	EXPECT_EQ(world.tileAnimTimer, mod(tile - 29, 5));
+	EXPECT_EQ(world.freezeFrames, 1);
+
+	runFrames(1);
+	EXPECT_EQ(world.freezeFrames, 0);
+	EXPECT_EQ(world.frameCounter, frames + 1);
+}
+
+TEST_F(WorldState, BossWorldStartsInPlayWithoutFreeze)
+{
+	startDefault("bossTest");
+
+	EXPECT_EQ(world.worldType, WORLD_TYPE_BOSS);
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.freezeFrames, 0);
+	EXPECT_FALSE(world.player->flags & EF_GONE);
+	EXPECT_EQ(world.entityToTrack, world.player);
+
+	runFrames(1);
+	EXPECT_EQ(world.frameCounter, 1);
+}
+
+TEST_F(WorldState, PauseFreezesTheWorldUntilPressedAgain)
+{
+	startDefault();
+	acceptIntro();
+
+	holdControl(CONTROL_PAUSE, true);
+	runFrames(1);
+	EXPECT_EQ(world.state, WS_PAUSED);
+	EXPECT_EQ(app.keyboard[app.config.keyControls[CONTROL_PAUSE]], 0);
+
+	int frames = world.frameCounter;
+	float y = world.player->y;
+
+	world.player->y -= 100;
+	y -= 100;
+	runFrames(20);
+	EXPECT_EQ(world.frameCounter, frames);
+	EXPECT_EQ(world.player->y, y) << "nothing falls while paused";
+
+	holdControl(CONTROL_PAUSE, true);
+	runFrames(1);
+	EXPECT_EQ(world.state, WS_PLAYING);
+
+	runFrames(1);
+	EXPECT_GT(world.player->y, y);
+}
+
+TEST_F(WorldState, EscapeOpensThePauseMenuAndClosesIt)
+{
+	startDefault();
+	acceptIntro();
+
+	holdEscape(true);
+	runFrames(1);
+	EXPECT_EQ(pauseState, PAUSE_MENU);
+	EXPECT_TRUE(isGroupShown("gamePaused"));
+	EXPECT_EQ(app.keyboard[SDL_SCANCODE_ESCAPE], 0);
+
+	int frames = world.frameCounter;
+
+	runFrames(5);
+	EXPECT_EQ(world.frameCounter, frames) << "the menu stops the world";
+
+	getWidget("quit", "gamePaused")->action();
+	EXPECT_EQ(pauseState, PAUSE_QUIT);
+	EXPECT_TRUE(isGroupShown("gameQuit"));
+
+	getWidget("cancel", "gameQuit")->action();
+	EXPECT_EQ(pauseState, PAUSE_MENU);
+
+	getWidget("quit", "gamePaused")->action();
+
+	// Escape in the quit dialog goes straight back to play.
+	holdEscape(true);
+	runFrames(1);
+	EXPECT_EQ(pauseState, PAUSE_NONE);
+	EXPECT_FALSE(isGroupShown("gameQuit"));
+	EXPECT_EQ(world.state, WS_PLAYING);
+}
+
+// A tick that changes the state during the frame's entity update, with the
+// pause, map and Escape keys held in the same frame.
+static int stateToSet;
+
+static void setStateInTick(void)
+{
+	if (self == world.player)
+	{
+		world.state = stateToSet;
+	}
+}
+
+TEST_F(WorldState, PlayChecksLeaveAStateSetEarlierInTheFrame)
+{
+	for (int state : {WS_GAME_OVER, WS_COMPLETE})
+	{
+		SCOPED_TRACE(state);
+
+		startDefault();
+		acceptIntro();
+
+		stateToSet = state;
+		testTickHook = setStateInTick;
+
+		holdControl(CONTROL_PAUSE, true);
+		holdEscape(true);
+		world.observationTimer = 61;
+		world.entitiesToObserve[0] = world.player;
+
+		runFrames(1);
+
+		testTickHook = NULL;
+
+		EXPECT_EQ(world.state, state);
+		EXPECT_EQ(pauseState, PAUSE_NONE);
+		EXPECT_EQ(world.observationTimer, 61);
+		EXPECT_NE(app.keyboard[SDL_SCANCODE_ESCAPE], 0) << "Escape was left for whatever comes next";
+
+		holdControl(CONTROL_PAUSE, false);
+		holdEscape(false);
+		world.entitiesToObserve[0] = NULL;
+	}
+}
+
+TEST_F(WorldState, CompletedObjectivesDuringPlayAreNotOverwrittenByPause)
+{
+	startDefault();
+	acceptIntro();
+
+	world.allObjectivesComplete = 1;
+	holdControl(CONTROL_PAUSE, true);
+
+	runFrames(1);
+
+	EXPECT_EQ(world.state, WS_COMPLETE);
+	EXPECT_EQ(world.missionCompleteTimer, 180);
+	EXPECT_TRUE(world.player->flags & EF_IMMUNE);
+}
+
+TEST_F(WorldState, InitWorldResetsThePauseOverlay)
+{
+	startDefault();
+	acceptIntro();
+
+	holdEscape(true);
+	runFrames(1);
+	ASSERT_EQ(pauseState, PAUSE_MENU);
+
+	startWorld("testWorld");
+
+	EXPECT_EQ(pauseState, PAUSE_NONE);
+	EXPECT_EQ(world.state, WS_INTRO);
+}
+
+TEST_F(WorldState, TeekaWorldEndsWithTheAllyExit)
+{
+	startDefault("teeka");
+	acceptIntro();
+
+	world.allObjectivesComplete = 1;
+	runFrames(1);
+
+	EXPECT_EQ(world.state, WS_ALLY_EXIT);
+	EXPECT_EQ(world.missionCompleteTimer, 180);
+}
+
+static Item *giveKey(void)
+{
+	Jorl *jorl = (Jorl *)world.player;
+	Item *key = allocEntity<Item>();
+
+	initEntity(key);
+	key->type = ET_KEY;
+	key->flags |= EF_GONE;
+	copyText(key->name, "Bronze Key", sizeof(key->name));
+	copyText(key->spriteName, "BronzeKey", sizeof(key->spriteName));
+	key->value = 2;
+
+	jorl->items[0] = key;
+
+	return key;
+}
+
+TEST_F(WorldState, CompletionCountdownWaitsForActivityToEnd)
+{
+	startDefault("testWorld", R"({"entities": [{"type": "TestDying", "name": "dying", "at": "J", "dx": 200}]})");
+	acceptIntro();
+
+	giveKey();
+
+	Entity *dying = findEntity("dying");
+	ASSERT_NE(dying, nullptr);
+
+	world.allObjectivesComplete = 1;
+	runFrames(1);
+	ASSERT_EQ(world.state, WS_COMPLETE);
+
+	// At 90 the hero teleports out.
+	runFrames(90);
+	EXPECT_EQ(world.missionCompleteTimer, 90);
+	EXPECT_TRUE(world.player->flags & EF_GONE);
+
+	// The countdown runs out, but something is still dying.
+	runFrames(150);
+	EXPECT_LT(world.missionCompleteTimer, 0);
+	EXPECT_EQ(world.activityTimer, 60);
+	EXPECT_EQ(game.keys[0].num, 0) << "the mission has not ended";
+
+	dying->alive = ALIVE_DEAD;
+
+	runFrames(59);
+	EXPECT_EQ(game.keys[0].num, 0);
+
+	runFrames(1);
+	EXPECT_STREQ(game.keys[0].type, "BronzeKey");
+	EXPECT_EQ(game.keys[0].num, 2);
+
+	// It ends once: later frames leave the stash alone.
+	runFrames(10);
+	EXPECT_EQ(game.keys[0].num, 2);
+}
+
+TEST_F(WorldState, QuitCountsDownAndTheTutorialQuitCompletesEverything)
+{
+	startDefault("testWorld", R"({"objectives": [
+		{"id": "O1", "targetName": "x", "description": "d", "totalValue": 4, "targetValue": 3, "currentValue": 1, "required": 1}]})");
+	acceptIntro();
+
+	quitMission();
+	EXPECT_EQ(world.state, WS_QUIT);
+	EXPECT_EQ(world.missionCompleteTimer, 91);
+	EXPECT_EQ(world.objectiveHead.next->currentValue, 1);
+
+	runFrames(1);
+	EXPECT_EQ(world.missionCompleteTimer, 90);
+	EXPECT_TRUE(world.player->flags & EF_GONE);
+
+	startDefault("beachApproach", R"({"entities": [{"type": "TestThing", "name": "k", "at": "F"}],
+		"objectives": [{"id": "O1", "targetName": "x", "description": "d", "totalValue": 4, "targetValue": 3, "currentValue": 1, "required": 1}]})");
+	ASSERT_EQ(world.worldType, WORLD_TYPE_TUTORIAL);
+	acceptIntro();
+
+	holdEscape(true);
+	runFrames(1);
+	getWidget("quit", "gamePaused")->action();
+	getWidget("ok", "gameQuit")->action();
+
+	EXPECT_EQ(world.state, WS_COMPLETE);
+	EXPECT_EQ(world.missionCompleteTimer, 91);
+	EXPECT_EQ(world.objectiveHead.next->currentValue, 3);
+	EXPECT_EQ(pauseState, PAUSE_NONE);
+}
+
+TEST_F(WorldState, CompleteAllObjectivesCollectsKeysAndMIAs)
+{
+	startDefault();
+	acceptIntro();
+
+	Entity *key = allocEntity<Item>();
+	initEntity(key);
+	key->type = ET_KEY;
+
+	Entity *carried = allocEntity<Item>();
+	initEntity(carried);
+	carried->type = ET_KEY;
+	carried->flags |= EF_GONE;
+
+	Entity *mia = allocEntity<Entity>();
+	initEntity(mia);
+	mia->type = ET_MIA;
+
+	completeAllObjectives();
+
+	EXPECT_EQ(world.state, WS_COMPLETE);
+	EXPECT_EQ(key->alive, ALIVE_DEAD);
+	EXPECT_EQ(carried->alive, ALIVE_ALIVE);
+	EXPECT_EQ(mia->alive, ALIVE_DEAD);
+	EXPECT_EQ(game.stats[STAT_KEYS_FOUND], 1);
+	EXPECT_EQ(game.stats[STAT_MIAS_RESCUED], 1);
+}
+
+TEST_F(WorldState, ObservationQueueTakesOneEntryForCloseEntitiesAndShowsThem)
+{
+	startDefault("testWorld", R"({"entities": [
+		{"type": "TestSwitch", "name": "far1", "at": "F"},
+		{"type": "TestSwitch", "name": "far2", "at": "F", "dx": 200}]})");
+	acceptIntro();
+
+	Entity *far1 = findEntity("far1");
+	Entity *far2 = findEntity("far2");
+
+	observeEntity(far1);
+	observeEntity(far2);
+	observeEntity(far1);
+
+	EXPECT_EQ(world.entitiesToObserve[0], far1);
+	EXPECT_EQ(world.entitiesToObserve[1], nullptr);
+	EXPECT_TRUE(far2->flags & EF_OBSERVED);
+	EXPECT_EQ(world.observationTimer, 90);
+
+	// An entity on screen is not queued.
+	observeEntity(world.player);
+	EXPECT_FALSE(world.player->flags & EF_OBSERVED);
+
+	runFrames(29);
+	EXPECT_EQ(world.state, WS_PLAYING);
+
+	runFrames(1);
+	EXPECT_EQ(world.state, WS_OBSERVING);
+	EXPECT_EQ(world.entityToTrack, far1);
+
+	int frames = world.frameCounter;
+
+	// The camera travels to the entity, waits there and returns to the hero.
+	for (int i = 0; i < 600 && world.state == WS_OBSERVING; i++)
+	{
+		runFrames(1);
+	}
+
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.frameCounter, frames) << "the world does not move while observed";
+	EXPECT_EQ(world.entityToTrack, world.player);
+	EXPECT_EQ(world.entitiesToObserve[0], nullptr);
+	EXPECT_TRUE(far1->isOnScreen);
+}
+
+TEST_F(WorldState, ThirteenthFarEntityToObserveIsFatal)
+{
+	startDefault();
+	acceptIntro();
+
+	for (int i = 0; i < 12; i++)
+	{
+		Entity *e = allocEntity<Entity>();
+		initEntity(e);
+		e->x = 3000 + i * 800;
+		e->y = 5000;
+		observeEntity(e);
+	}
+
+	EXPECT_NE(world.entitiesToObserve[11], nullptr);
+
+	Entity *e = allocEntity<Entity>();
+	initEntity(e);
+	e->x = 3000;
+	e->y = 9000;
+
+	EXPECT_EXIT(observeEntity(e), testing::ExitedWithCode(1), "Can't observe entity - out of array space");
+}
+
+TEST_F(WorldState, GameOverTimeline)
+{
+	startDefault();
+	acceptIntro();
+
+	world.state = WS_GAME_OVER;
+
+	runFrames(119);
+	EXPECT_EQ(world.gameOverTimer, -119);
+	EXPECT_FALSE(isGroupShown("gameOver"));
+
+	runFrames(1);
+	EXPECT_EQ(world.gameOverTimer, -120);
+
+	runFrames(1);
+	EXPECT_TRUE(isGroupShown("gameOver")) << "the menu comes at -120";
+
+	int frames = world.frameCounter;
+
+	runFrames(300);
+	EXPECT_EQ(world.gameOverTimer, -300);
+	EXPECT_EQ(world.frameCounter, (frames + 300) % 600) << "the world goes on around the dead hero";
+
+	runFrames(5);
+	EXPECT_EQ(world.gameOverTimer, -300);
+
+	// The title button leaves the world loaded.
+	getWidget("title", "gameOver")->action();
+	EXPECT_NE(app.delegate.logic, doWorld);
+	EXPECT_NE(world.player, nullptr);
+}
+
+TEST_F(WorldState, RandomMissionTargetIsATargetOrTheHero)
+{
+	startDefault("testWorld", R"({"entities": [{"type": "TestTarget", "name": "t", "at": "F"}]})");
+
+	Entity *target = findEntity("t");
+	int picked = 0;
+
+	for (int i = 0; i < 200; i++)
+	{
+		Entity *e = getRandomMissionTarget();
+
+		ASSERT_TRUE(e == target || e == world.player);
+		picked += e == target;
+	}
+
+	EXPECT_GT(picked, 20);
+	EXPECT_LT(picked, 100);
+
+	target->alive = ALIVE_DEAD;
+
+	for (int i = 0; i < 50; i++)
+	{
+		EXPECT_EQ(getRandomMissionTarget(), world.player) << "a dead target is not toured";
+	}
+}
+
+TEST_F(WorldState, DrawingEachStateRunsOnTheSoftwareRenderer)
+{
+	installFont(readTestFile(std::string(FIXTURE_DIR) + "/game/data/locale/characters.dat"));
+	initFonts();
+
+	startDefault("testWorld", R"({"entities": [{"type": "TestTarget", "name": "t", "at": "J", "dx": 100}]})");
+
+	for (int state : {WS_INTRO, WS_PLAYING, WS_PAUSED, WS_GAME_OVER, WS_COMPLETE})
+	{
+		world.state = state;
+		world.gameOverTimer = -200;
+		runFrames(2);
+		drawWorld();
+	}
+
+	for (int p : {PAUSE_MENU, PAUSE_QUIT})
+	{
+		world.state = WS_PLAYING;
+		pauseState = p;
+		drawWorld();
+	}
+
+	pauseState = PAUSE_NONE;
+}
+
+TEST_F(WorldState, DestroyWorldLeavesAnEmptyWorldAndCanRunTwice)
+{
+	startDefault("testWorld", R"({"enemyTypes": "Pistol|Laser", "entities": [{"type": "TestThing", "at": "F"}],
+		"triggers": [{"name": "t", "targetNames": "", "message": "", "x": 0, "y": 0, "w": 10, "h": 10}],
+		"objectives": [{"id": "O1", "targetName": "x", "description": "d", "totalValue": 1, "targetValue": 1, "currentValue": 0, "required": 1}]})");
+
+	destroyWorld();
+
+	EXPECT_EQ(world.entityHead.next, nullptr);
+	EXPECT_EQ(world.entityTail, &world.entityHead);
+	EXPECT_EQ(world.triggerHead.next, nullptr);
+	EXPECT_EQ(world.objectiveHead.next, nullptr);
+	EXPECT_EQ(world.numEntityTypes, 0);
+	EXPECT_EQ(world.entityTypes, nullptr);
+	EXPECT_EQ(world.player, nullptr);
+
+	destroyWorld();
+}
+
+TEST_F(WorldState, StartWorldFromCommandLineUsesSlotZeroAndWritesItsGameFile)
+{
+	compileWorld("testWorld", worldJson("testWorld", ""), defaultGrid());
+
+	startWorldFromCommandLine("testWorld");
+
+	EXPECT_STREQ(game.worldId, "testWorld");
+	EXPECT_EQ(game.saveSlot, 0);
+	EXPECT_EQ(world.state, WS_INTRO);
+	EXPECT_FALSE(readTestFile("saves/0/game.json").empty());
+}
