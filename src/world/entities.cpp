@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entities/hero/jorl.h"
 #include "entities/items/item.h"
 #include "entities/unit.h"
 #include "system/atlas.h"
@@ -275,6 +276,11 @@ static void doTeleport(Entity *e)
 		e->changeEnvironment();
 
 		playBattleSound(SND_TELEPORT, e->uniqueId & 63, (int)e->x, (int)e->y);
+
+		if (e == world.player)
+		{
+			resetJorlSprites();
+		}
 	}
 }
 

@@ -2,6 +2,7 @@
 
 #include "entities/hero/jorl.h"
 #include "game/game.h"
+#include "game/hud.h"
 #include "game/save.h"
 #include "game/title.h"
 #include "system/atlas.h"
@@ -58,11 +59,6 @@ void clearWorldRecord(void)
 	world.entityTail = &world.entityHead;
 	world.objectiveTail = &world.objectiveHead;
 	world.triggerTail = &world.triggerHead;
-}
-
-static Jorl *getJorl(void)
-{
-	return (Jorl *)world.player;
 }
 
 // Where positioned sounds are heard from during a mission.
@@ -240,6 +236,8 @@ static void startPlaying(void)
 {
 	sizeHeroFromSprite();
 
+	respawnJorl();
+
 	world.entityToTrack = world.player;
 
 	if (world.player != NULL)
@@ -267,6 +265,8 @@ void initWorld(void)
 	loadMusic(world.music);
 
 	initQuadtree(&world.quadtree);
+
+	initHud();
 
 	initMap();
 
@@ -323,6 +323,8 @@ static void doWorldCommon(void)
 	animateSprites();
 
 	world.frameCounter = (world.frameCounter + 1) % 600;
+
+	doHud();
 
 	doEntities();
 }
@@ -426,9 +428,13 @@ static void doPlaying(void)
 {
 	cameraTrack(world.entityToTrack);
 
+	doDevKeys();
+
 	switch (pauseState)
 	{
 		case PAUSE_NONE:
+			doJorl();
+
 			doWorldCommon();
 
 			checkAllObjectivesComplete();
@@ -635,6 +641,8 @@ static void doMissionEnding(void)
 	}
 	else if (world.missionCompleteTimer > 0 || world.activityTimer > 0)
 	{
+		doJorl();
+
 		doWorldCommon();
 	}
 	else
@@ -651,6 +659,8 @@ static void doAllyExit(void)
 
 	if (world.missionCompleteTimer > 0)
 	{
+		doJorl();
+
 		doWorldCommon();
 	}
 	else

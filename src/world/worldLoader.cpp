@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "entities/hero/jorl.h"
 #include "game/game.h"
 #include "system/files.h"
 #include "system/locale.h"
@@ -237,8 +238,10 @@ static void loadHero(cJSON *root)
 
 	if (game.plusFlags != 0)
 	{
-		self->health = self->healthMax = 25;
-		// The hero's power and its maximum follow with his own record.
+		Jorl *jorl = (Jorl *)self;
+
+		jorl->health = jorl->healthMax = 25;
+		jorl->power = jorl->powerMax = 25;
 	}
 
 	restoreSelf(saved);

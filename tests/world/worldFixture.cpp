@@ -39,52 +39,6 @@ static void setSprite(Entity *e, const char *name)
 	e->spriteFrame = 0;
 }
 
-// The hero's stand-in.
-static void standInLoad(cJSON *root)
-{
-	Jorl *j = (Jorl *)self;
-
-	j->x = (float)cJSON_GetObjectItem(root, "x")->valueint;
-	j->y = (float)cJSON_GetObjectItem(root, "y")->valueint;
-	j->facing = lookup(cJSON_GetObjectItem(root, "facing")->valuestring);
-
-	if (game.plusFlags & PLUS_MIRROR_WORLD)
-	{
-		j->x = MAP_PIXEL_WIDTH - j->x;
-	}
-
-	j->checkpoints[0].x = j->x;
-	j->checkpoints[0].y = j->y;
-}
-
-static void standInSave(cJSON *root)
-{
-	Jorl *j = (Jorl *)self;
-
-	cJSON_AddStringToObject(root, "type", "Jorl");
-	cJSON_AddNumberToObject(root, "x", (int)j->checkpoints[0].x);
-	cJSON_AddNumberToObject(root, "y", (int)j->checkpoints[0].y);
-	cJSON_AddStringToObject(root, "facing", getLookupName("FACING_", j->facing));
-}
-
-static Entity *initStandInJorl(void)
-{
-	Jorl *j = allocEntity<Jorl>();
-
-	initEntity(j);
-
-	j->type = ET_JORL;
-	copyText(j->name, "Jorl", sizeof(j->name));
-	setSprite(j, "TestHero");
-	j->health = j->healthMax = 10;
-	j->init = noInit;
-	j->tick = testTick;
-	j->load = standInLoad;
-	j->save = standInSave;
-
-	return j;
-}
-
 static void thingLoad(cJSON *root)
 {
 	cJSON *v = cJSON_GetObjectItem(root, "value");
@@ -252,7 +206,14 @@ void WorldFixture::SetUp()
 		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32}
 	])");
 	writeTestFile("data/sprites/world.json", R"([
-		{"name": "TestHero", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlRight", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlLeft", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlSpin", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlJPRight", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlJPLeft", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlAquaRight", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlAquaLeft", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
+		{"name": "JorlAquaSpin", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
 		{"name": "TestBlock", "frame": [{"time": -1, "content": "gfx/test/block.png"}]},
 		{"name": "TestEnemy", "frame": [{"time": -1, "content": "gfx/test/enemy.png"}]},
 		{"name": "Marker", "frame": [
@@ -278,11 +239,6 @@ void WorldFixture::SetUp()
 	initEntityFactory();
 
 	int n = 0;
-
-	if (!isEntityDefinition("Jorl"))
-	{
-		addTestDefinition(n++, "Jorl", initStandInJorl);
-	}
 
 	addTestDefinition(n++, "TestThing", initTestThing);
 	addTestDefinition(n++, "TestTarget", initTestTarget);

@@ -8,9 +8,7 @@
 #include "system/graphics_support.h"
 #include "world/entity.h"
 
-// Test kinds, by definition name:
-//   "Jorl"         the hero's stand-in while the factory has no hero of its own
-//                  (a Jorl record: "x", "y", "facing"; 40 x 56)
+// The hero is the game's own (40 x 56 here). Test kinds, by definition name:
 //   "TestThing"    a plain object (64 x 64) that keeps a "value" and saves it
 //   "TestTarget"   the same, a mission target
 //   "TestBoss"     a boss: writes nothing when saved, as the bosses do

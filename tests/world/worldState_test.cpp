@@ -169,7 +169,7 @@ static int stateToSet;
 
 static void setStateInTick(void)
 {
-	if (self == world.player)
+	if (strcmp(self->name, "setter") == 0)
 	{
 		world.state = stateToSet;
 	}
@@ -181,7 +181,7 @@ TEST_F(WorldState, PlayChecksLeaveAStateSetEarlierInTheFrame)
 	{
 		SCOPED_TRACE(state);
 
-		startDefault();
+		startDefault("testWorld", R"({"entities": [{"type": "TestThing", "name": "setter", "at": "J", "dx": 100}]})");
 		acceptIntro();
 
 		stateToSet = state;
