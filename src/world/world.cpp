@@ -61,20 +61,6 @@ void clearWorldRecord(void)
 	world.triggerTail = &world.triggerHead;
 }
 
-// Where positioned sounds are heard from during a mission.
-static int heroListener(int *x, int *y)
-{
-	if (world.player == NULL)
-	{
-		return 0;
-	}
-
-	*x = (int)world.player->x;
-	*y = (int)world.player->y;
-
-	return 1;
-}
-
 static void destroyObjectiveList(void)
 {
 	Objective *o, *next;
@@ -132,8 +118,6 @@ void destroyWorld(void)
 		destroyQuadtree(&world.quadtree);
 		memset(&world.quadtree, 0, sizeof(Quadtree));
 	}
-
-	setSoundListener(NULL);
 }
 
 Entity *getRandomMissionTarget(void)
@@ -192,7 +176,6 @@ static void gameOverToTitle(void)
 	hideAllWidgets();
 	pauseState = PAUSE_NONE;
 	app.isInMission = 0;
-	setSoundListener(NULL);
 	initTitle();
 }
 
@@ -285,8 +268,6 @@ void initWorld(void)
 	world.state = WS_INTRO;
 
 	installWidgetActions();
-
-	setSoundListener(heroListener);
 
 	if (world.worldType == WORLD_TYPE_BOSS)
 	{
