@@ -419,9 +419,9 @@ void doDevKeys(void)
 	{
 		if (world.state != WS_COMPLETE)
 		{
-			// TO DO with the world's state machine: quitMission() and then
-			// completeAllObjectives(), which end the mission as if every
-			// objective were met.
+			// Ends the mission as if every objective were met.
+			quitMission();
+			completeAllObjectives();
 		}
 
 		app.keyboard[SDL_SCANCODE_0] = 0;
