@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,6 +19,8 @@
 
 #include <zlib.h>
 
+#include "system/atlas.h"
+#include "system/sprites.h"
 #include "test_support.h"
 
 namespace
@@ -666,4 +669,37 @@ TEST(GfxData, WholeDataSetStaysUnderFortyMegabytes)
 	EXPECT_LT(total, 40LL * 1024 * 1024) << total << " bytes";
 	EXPECT_LT(treeSize(dataPath("gfx")) + treeSize(dataPath("atlas")) + treeSize(dataPath("sprites")), 24LL * 1024 * 1024)
 		<< "pictures alone take most of the budget";
+}
+
+TEST(GfxData, TheGameLoadsTheShippedAtlasAndEveryRequiredSprite)
+{
+	// the game resolves "data/..." from its working folder
+	std::filesystem::create_directory_symlink(std::string(SOURCE_DIR) + "/data", "data");
+
+	initAtlas();
+	initSprites();
+
+	for (const Required &r : loadRequired())
+	{
+		if (r.kind == "sprite")
+		{
+			Sprite *s = getSprite(r.name.c_str());
+
+			ASSERT_NE(s, nullptr) << r.name;
+			EXPECT_GT(s->w, 0) << r.name;
+			EXPECT_GT(s->h, 0) << r.name;
+
+			for (int i = 0; i < s->numFrames; i++)
+			{
+				EXPECT_NE(s->frames[i], nullptr) << r.name << " frame " << i;
+			}
+		}
+		else if (r.kind == "atlas")
+		{
+			AtlasImage *image = getAtlasImage(r.name.c_str());
+
+			ASSERT_NE(image, nullptr) << r.name;
+			EXPECT_GT(image->rect.w, 0) << r.name;
+		}
+	}
 }
