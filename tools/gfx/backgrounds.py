@@ -152,34 +152,59 @@ def underground():
 
 
 def outpost():
+    """A night over the enemy base: domes, towers, a dish and pipes on a
+    rocky plain, lights in the windows."""
     img = sky(W, H, rgb('#0a0e1e'), rgb('#2a3050'))
     r = art.rng(71)
-    for _ in range(300):
-        x, y = r.randint(0, W - 1), r.randint(0, 400)
+    for _ in range(320):
+        x, y = r.randint(0, W - 1), r.randint(0, 430)
         v = r.randint(120, 255)
         img.putpixel((x, y), (v, v, min(255, v + 20), 255))
     pic = Pic(W, H)
-    pic.part(ell([160, 80, 300, 220]), rgb('#c8c0e0'), rim=False)
-    img.alpha_composite(art.add_glow(pic.img, rgb('#a0a0ff'), 10, 0.4))
-    # industrial skyline with lit windows
-    pic = Pic(W, H)
+    pic.part(ell([150, 70, 330, 250]), rgb('#8a9ac8'), rim=False, gradient=0.5)
+    pic.part(ell([190, 120, 230, 150]), rgb('#7a88b8'), rim=False)
+    pic.part(ell([250, 170, 290, 200]), rgb('#7a88b8'), rim=False)
+    img.alpha_composite(art.add_glow(pic.img, rgb('#8090ff'), 10, 0.4))
+    img.alpha_composite(hills(W, H, 72, [(0.62, rgb('#1e2436'), 1.4)]))
+    base = Pic(W, H)
     lights = Pic(W, H)
-    x = 0
-    while x < W:
-        bw = r.randint(60, 160)
-        bh = r.randint(120, 380)
-        c = rgb('#1c2230') if r.random() < 0.5 else rgb('#161a26')
-        pic.part(rect([x, H - bh, x + bw, H]), c, rim=False, gradient=0.1)
-        if r.random() < 0.4:
-            pic.part(rect([x + bw // 2 - 4, H - bh - 60, x + bw // 2 + 4, H - bh]), c, rim=False)
-            lights.part(ell([x + bw // 2 - 4, H - bh - 68, x + bw // 2 + 4, H - bh - 60]), rgb('#ff3030'), rim=False)
-        for wy in range(H - bh + 16, H - 10, 22):
-            for wx in range(x + 10, x + bw - 14, 20):
-                if r.random() < 0.35:
-                    lights.part(rect([wx, wy, wx + 8, wy + 8]), rgb('#ffd870'), rim=False, alpha=220)
-        x += bw + r.randint(0, 20)
-    img.alpha_composite(pic.img)
+    far = rgb('#161c2a')
+    ground = 560
+    # domes
+    for (x, s) in ((140, 90), (420, 130), (900, 110), (1160, 70)):
+        base.part(lambda d, x=x, s=s: d.chord([x - s, ground - s, x + s, ground + s], 180, 360, fill=255), far,
+                  rim=False, gradient=0.3)
+        base.part(rect([x - s - 6, ground - 8, x + s + 6, ground + 4]), rgb('#10141e'), rim=False)
+        for k in range(-2, 3):
+            lights.part(rect([x + k * s // 3 - 3, ground - s // 3, x + k * s // 3 + 3, ground - s // 3 + 5]),
+                        rgb('#ffd870'), rim=False, alpha=220)
+    # towers with beacons
+    for (x, hgt) in ((270, 300), (650, 380), (1040, 260)):
+        base.part(poly([(x - 18, ground), (x - 6, ground - hgt), (x + 6, ground - hgt), (x + 18, ground)]), far, rim=False)
+        base.part(rect([x - 26, ground - hgt + 40, x + 26, ground - hgt + 70]), far, rim=False)
+        for y in range(ground - hgt + 90, ground - 20, 34):
+            lights.part(rect([x - 3, y, x + 3, y + 6]), rgb('#ffd870'), rim=False, alpha=200)
+        lights.part(ell([x - 6, ground - hgt - 12, x + 6, ground - hgt]), rgb('#ff3030'), rim=False)
+    # the dish
+    base.part(rect([768, ground - 120, 780, ground]), far, rim=False)
+    base.part(lambda d: d.chord([700, ground - 230, 850, ground - 90], 120, 300, fill=255), far, rim=False)
+    lights.part(ell([792, ground - 190, 802, ground - 180]), rgb('#60e0ff'), rim=False)
+    # pipes along the ground
+    base.part(rect([0, ground - 26, W, ground - 16]), rgb('#121824'), rim=False)
+    for x in range(40, W, 160):
+        base.part(rect([x, ground - 32, x + 12, ground - 10]), rgb('#1a2030'), rim=False)
+    img.alpha_composite(base.img)
     img.alpha_composite(art.add_glow(lights.img, rgb('#ffb040'), 4, 0.5))
+    # a flat rocky plain in front, with a faint rim of moonlight
+    plain = Pic(W, H)
+    rr = art.rng(74)
+    pts = [(0, H)]
+    for x in range(0, W + 40, 40):
+        pts.append((x, ground + 4 + rr.randint(0, 10)))
+    pts.append((W, H))
+    plain.part(poly(pts), rgb('#141822'), rim=False, gradient=0.2)
+    plain.part(line(pts[1:-1], 2), rgb('#3a4460'), rim=False)
+    img.alpha_composite(plain.img)
     return img
 
 
