@@ -491,6 +491,7 @@ TEST(SoundData, EverySoundOfTheTableIsThereAndDecodes)
 			peak = std::max(peak, std::abs((int)samples[k]));
 		}
 		EXPECT_GT(peak, 3000) << path << " is nearly silent";
+		EXPECT_LT(peak, 32767) << path << " clips";
 		Mix_FreeChunk(chunk);
 	}
 	EXPECT_EQ((int)seen.size(), 46);
@@ -539,6 +540,27 @@ TEST(SoundData, MusicTracksDecodeAndLastLongEnough)
 		EXPECT_LE(length, 180.0) << track;
 		Mix_FreeMusic(music);
 	}
+	// every track decoded whole: no clipping, and all of about one loudness
+	for (const std::string &file : shipped)
+	{
+		Mix_Chunk *chunk = Mix_LoadWAV((dataDir + "music/" + file).c_str());
+		ASSERT_NE(chunk, nullptr) << file;
+		const Sint16 *samples = (const Sint16 *)chunk->abuf;
+		size_t count = chunk->alen / sizeof(Sint16);
+		double sum = 0;
+		int peak = 0;
+		for (size_t k = 0; k < count; k++)
+		{
+			sum += (double)samples[k] * samples[k];
+			peak = std::max(peak, std::abs((int)samples[k]));
+		}
+		double rms = sqrt(sum / count) / 32768.0;
+		EXPECT_LT(peak, 32767) << file << " clips";
+		EXPECT_GT(rms, 0.07) << file << " is too quiet";
+		EXPECT_LT(rms, 0.2) << file << " is too loud";
+		Mix_FreeChunk(chunk);
+	}
+
 	// after the ending the credits roll for two minutes to their own track
 	Mix_Music *credits = Mix_LoadMUS((dataDir + "music/Eternal Wishes.ogg").c_str());
 	ASSERT_NE(credits, nullptr);

@@ -190,7 +190,7 @@ def s14_explosion(rng):
         at = int(rng.uniform(0.02, 0.9) ** 2 * n)
         place(crackle, click(rng, 0.012, rng.uniform(1500, 5000), 900.0), at, rng.uniform(0.2, 0.6))
     out = soft_clip(blast + 1.2 * boom + rumble + 0.5 * crackle, 1.8)
-    return out, 0.82
+    return out, 0.72
 
 
 def s15_flesh_hit(rng):
