@@ -14,7 +14,7 @@ import sys
 
 import numpy as np
 
-from synth import RATE, additive, exp_decay, noise, saw_harmonics, seconds, sine, spectral_filter, write_ogg
+from synth import RATE, additive, noise, saw_harmonics, seconds, spectral_filter, write_ogg
 
 # --- harmony -------------------------------------------------------------------
 
@@ -352,7 +352,6 @@ def compose_melody(song, rng, section, bars, style, range_shift=0):
     def realise(m, first_bar, cadence=False):
         pattern, contour = m
         notes = []
-        centre = song.key.degree(0) + 12 * ((lo + hi) // 24 - song.key.degree(0) // 12)
         centre = nearest(scale, (lo + hi) // 2)
         base = scale.index(centre)
         for b in range(2):
@@ -488,7 +487,7 @@ def render_song(song):
         return max(0, seconds(t))
 
     offset = 0
-    for index, s in enumerate(sections):
+    for s in sections:
         for part in song.parts:
             notes = composed[s].get(part["id"])
             if not notes:
@@ -512,8 +511,6 @@ def render_song(song):
                 bus = buses.setdefault("drum_" + inst, np.zeros(length))
                 end = min(length, at + len(sample))
                 bus[at:end] += vel * sample[:end - at]
-        if index == 0 or (s != sections[index - 1]):
-            pass
         offset += bars_of[s] * 16
 
     if song.ending:
@@ -582,8 +579,8 @@ def render_song(song):
             ch[:tail] += ch[loop_len:loop_len + tail]
         left = left[:loop_len]
         right = right[:loop_len]
-        reverb_send = reverb_send[:loop_len].copy()
-        reverb_send[:tail] += np.zeros((tail, 2))
+        reverb_send[:tail] += reverb_send[loop_len:loop_len + tail]
+        reverb_send = reverb_send[:loop_len]
     stereo = np.stack([left, right], axis=1)
     stereo += room(reverb_send, np.random.default_rng(song.seed + 2), circular=song.loop)
 

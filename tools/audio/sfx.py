@@ -13,7 +13,7 @@ import sys
 
 import numpy as np
 
-from synth import (RATE, additive, bandpass_sweep, delay, envelope, exp_decay, fade_edges, formants,
+from synth import (RATE, additive, bandpass_sweep, envelope, exp_decay, fade_edges, formants,
                    glide, lowpass_sweep, noise, normalise, one_pole_lowpass, place, reverb, saw_harmonics,
                    seconds, sine, soft_clip, spectral_filter, square_harmonics, write_ogg)
 

@@ -12,7 +12,6 @@ data/locale/characters.dat and locale/<lang>/LC_MESSAGES/smerptuvikQuembly.mo.
 import glob
 import json
 import os
-import shutil
 import subprocess
 import sys
 
