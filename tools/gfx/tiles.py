@@ -50,7 +50,7 @@ def base_fill(name, variant):
     seed = hash_seed(name, variant)
     n = art.value_noise(hash_seed(name, 0), T, T, 4, octaves=4)
     n2 = art.value_noise(seed + 7, T, T, 8, octaves=2)
-    col = art.colour_field(0.2 + 0.6 * (n * 0.75 + n2 * 0.25), p['fill1'], p['fill0'])
+    col = art.colour_field(0.35 + 0.4 * (n * 0.6 + n2 * 0.4), p['fill1'], p['fill0'])
     r = art.rng(seed)
     if name == 'outpost':
         col = art.colour_field(n2 * 0.3 + 0.35, p['fill1'], p['fill0'])
@@ -95,23 +95,21 @@ def base_fill(name, variant):
     pic = Pic(T, T)
     pic.img = img
     # pebbles / stones
-    stones = {'beach': 3, 'greenlands': 4, 'underground': 3}[name]
-    if variant == 5:
-        stones += 2
+    stones = {'beach': 1, 'greenlands': 3, 'underground': 2}[name] + (variant % 3)
     for _ in range(stones):
-        w, h = r.randint(6, 13), r.randint(4, 9)
+        w, h = r.randint(5, 12), r.randint(4, 8)
         x, y = r.randint(0, 63), r.randint(0, 63)
         sc = mix(p['stone'], p['fill0'], r.random() * 0.4)
 
         def one(dx, dy, x=x, y=y, w=w, h=h, sc=sc):
-            pic.part(ell([x + dx, y + dy, x + dx + w, y + dy + h]), sc, strength=0.9)
+            pic.part(ell([x + dx, y + dy, x + dx + w, y + dy + h]), sc, strength=0.6)
         art.wrapped(one)
     if variant == 6 and name == 'beach':
         # a shell fossil
-        pic.part(ell([22, 26, 40, 40]), rgb('#f2e6d6'))
+        pic.part(ell([25, 29, 37, 38]), mix(rgb('#f2e6d6'), p['fill0'], 0.35), strength=0.6)
         dd = pic.draw()
-        for a in range(-60, 61, 30):
-            dd.line([(31, 39), (31 + 9 * math.sin(math.radians(a)), 27)], fill=rgb('#c8b49c') + (255,))
+        for a in range(-50, 51, 25):
+            dd.line([(31, 37), (31 + 5 * math.sin(math.radians(a)), 30)], fill=mix(rgb('#c8b49c'), p['fill0'], 0.3) + (255,))
     if variant == 6 and name == 'greenlands':
         # a root
         dd = pic.draw()
