@@ -487,10 +487,14 @@ def render_song(song):
         return max(0, seconds(t))
 
     offset = 0
+    seen = {}
     for s in sections:
+        occurrence = seen.get(s, 0)
+        seen[s] = occurrence + 1
         for part in song.parts:
             notes = composed[s].get(part["id"])
-            if not notes:
+            # a part with "enter" joins from that repeat of the section on
+            if not notes or occurrence < part.get("enter", 0):
                 continue
             bus = buses.setdefault(part["id"], np.zeros(length))
             fn = INSTRUMENTS[part["instrument"]]
@@ -639,7 +643,9 @@ SONGS = [
                sections="AB", echo=0.18),
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 16)], gain=0.09, pan=-0.2, reverb=0.4),
           dict(id="arp", role="arp", instrument="pluck", order=[0, 1, 2, 1, 3, 2, 1, 2], rate=2, octave=0, gain=0.12,
-               pan=-0.4, reverb=0.2, sections="AB"),
+               pan=-0.4, reverb=0.2, sections="AB", enter=1),
+          dict(id="horn", role="melody", instrument="strings", style="slow", gain=0.08, pan=0.35, reverb=0.4,
+               sections="B", shift=-12),
           dict(id="bass", role="bass", instrument="bass", gain=0.24,
                pattern=[(0, 3, "r"), (3, 3, "r"), (6, 2, "o"), (8, 3, "r"), (11, 3, "f"), (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.....x.x.......", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
@@ -655,6 +661,8 @@ SONGS = [
                sections="AB", ring=0.4),
           dict(id="keys", role="chords", instrument="epiano", pattern=[(0, 3), (6, 2), (10, 4)], gain=0.07,
                pan=-0.25, reverb=0.3, sevenths=True),
+          dict(id="bell", role="arp", instrument="bell", order=[0, 2, 1, 3, 2, 1], rate=4, octave=1, gain=0.04,
+               pan=0.4, reverb=0.5, enter=1),
           dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.05, pan=0.0, reverb=0.5),
           dict(id="bass", role="bass", instrument="sub_bass", gain=0.26,
                pattern=[(0, 6, "r"), (6, 2, "f"), (8, 6, "r"), (14, 2, "a")])],
@@ -671,7 +679,7 @@ SONGS = [
           dict(id="marimba", role="arp", instrument="marimba", order=[0, 2, 1, 2, 0, 2, 3, 2], rate=2, octave=0,
                gain=0.13, pan=-0.35, reverb=0.15),
           dict(id="gtr", role="chords", instrument="pluck", pattern=[(2, 2), (6, 2), (10, 2), (14, 2)], gain=0.06,
-               pan=0.35, reverb=0.2),
+               pan=0.35, reverb=0.2, enter=1),
           dict(id="bass", role="bass", instrument="bass", gain=0.24,
                pattern=[(0, 3, "r"), (3, 1, "r"), (4, 2, "f"), (8, 3, "o"), (11, 1, "o"), (12, 2, "f"),
                         (14, 2, "a")])],
@@ -689,7 +697,9 @@ SONGS = [
           dict(id="pizz", role="arp", instrument="pluck", order=[0, 1, 2, 3, 2, 1, 0, 1], rate=2, octave=0,
                gain=0.14, pan=-0.35, reverb=0.2),
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 8), (8, 8)], gain=0.06, pan=0.3,
-               reverb=0.35),
+               reverb=0.35, enter=1),
+          dict(id="horn", role="melody", instrument="strings", style="slow", gain=0.07, pan=-0.2, reverb=0.4,
+               sections="B", shift=-12),
           dict(id="bass", role="bass", instrument="bass", gain=0.24,
                pattern=[(0, 2, "r"), (2, 2, "r"), (4, 2, "f"), (6, 2, "r"), (8, 2, "o"), (10, 2, "r"), (12, 2, "f"),
                         (14, 2, "a")])],
@@ -721,7 +731,8 @@ SONGS = [
                reverb=0.2, sections="B", echo=0.3),
           dict(id="arp", role="arp", instrument="lead_square", order=[0, 1, 2, 3, 4, 3, 2, 1], rate=1, octave=1,
                gain=0.17, pan=-0.3, reverb=0.2, echo=0.25, length=1),
-          dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.05, pan=0.2, reverb=0.4),
+          dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.05, pan=0.2, reverb=0.4,
+               enter=1),
           dict(id="bass", role="bass", instrument="acid_bass", gain=0.34, gate=0.7,
                pattern=[(2, 2, "r"), (6, 2, "r"), (10, 2, "o"), (14, 2, "r")])],
          {"A": {"bars": [dict(k="x...x...x...x...", c="....x.......x...", h="..x...x...x...x.", x="xxxxxxxxxxxxxxxx")]},

@@ -111,7 +111,7 @@ def s06_throw(rng):
     n = n_of(0.36)
     t = np.linspace(0.0, 1.0, n)
     centre = 350.0 + 1300.0 * np.sin(np.pi * t) ** 2
-    swish = bandpass_sweep(noise(rng, n), centre, 0.5)
+    swish = spectral_filter(bandpass_sweep(noise(rng, n), centre, 0.35), high=2800.0)
     return swish * np.sin(np.pi * t) ** 1.5, 0.55
 
 
@@ -147,10 +147,10 @@ def s09_laser_cannon(rng):
 def s10_missile(rng):
     n = n_of(1.0)
     t = np.linspace(0.0, 1.0, n)
-    roar = lowpass_sweep(noise(rng, n), 300.0 + 2500.0 * t ** 0.6, 0.3)
+    roar = spectral_filter(lowpass_sweep(noise(rng, n), 300.0 + 2200.0 * t ** 0.6, 0.3), high=4000.0)
     roar *= np.minimum(1.0, t * 12.0) * (1.0 - t) ** 0.8
     ignition = thump(180.0, 60.0, 1.0, 0.08)
-    hiss = spectral_filter(noise(rng, n), low=4000.0) * 0.15 * (1.0 - t)
+    hiss = spectral_filter(noise(rng, n), low=3000.0, high=9000.0) * 0.05 * (1.0 - t) ** 2
     return roar + 0.8 * ignition + hiss, 0.8
 
 
