@@ -209,8 +209,23 @@ def outpost():
 
 
 def boss():
+    """A red sky over the commanders' fortress on its crag."""
     img = sky(W, H, rgb('#2a0a1e'), rgb('#8a2a2a'))
     img.alpha_composite(clouds_layer(W, H, 81, 0.5, tint=(255, 140, 110), alpha_max=140, wrap=False))
+    pic = Pic(W, H)
+    lights = Pic(W, H)
+    dark = rgb('#2a0c1a')
+    pic.part(poly([(680, 600), (760, 330), (980, 330), (1080, 600)]), dark, rim=False)
+    for (x, hgt, wdt) in ((770, 190, 44), (850, 250, 56), (940, 200, 44)):
+        pic.part(rect([x - wdt // 2, 330 - hgt, x + wdt // 2, 340]), dark, rim=False)
+        for k in range(-wdt // 2, wdt // 2, 12):
+            pic.part(rect([x + k, 330 - hgt - 10, x + k + 6, 330 - hgt]), dark, rim=False)
+        for y in range(330 - hgt + 20, 320, 30):
+            lights.part(rect([x - 3, y, x + 3, y + 8]), rgb('#ffb040'), rim=False)
+    pic.part(line([(850, 80), (850, 10)], 3), dark, rim=False)
+    pic.part(poly([(852, 12), (890, 24), (852, 36)]), rgb('#801828'), rim=False)
+    img.alpha_composite(pic.img)
+    img.alpha_composite(art.add_glow(lights.img, rgb('#ff8030'), 4, 0.6))
     img.alpha_composite(hills(W, H, 82, [(0.60, rgb('#4a1a2a'), 1.5), (0.78, rgb('#2a0e1a'), 2.5)]))
     return img
 

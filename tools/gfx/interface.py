@@ -283,16 +283,25 @@ def options_banner():
 
 
 def credits_backdrop():
+    """Night hills under the stars, the island's lights far off and the ship
+    passing overhead; drawn along the bottom of the credits."""
     w, h = 800, 260
     img = backgrounds.hills(w, h, seed=77, bands=[
         (0.30, rgb('#4a3a78'), 1.0), (0.50, rgb('#3a2a60'), 1.6), (0.72, rgb('#24183e'), 2.6)])
-    pic = Pic(w, h)
-    pic.img = img
     r = art.rng(5)
     for _ in range(40):
-        x, y = r.randint(0, w - 1), r.randint(0, h // 2)
-        pic.img.putpixel((x, y), (255, 255, 230, 255))
-    return pic.img
+        x, y = r.randint(0, w - 1), r.randint(0, h // 3)
+        img.putpixel((x, y), (255, 255, 230, 255))
+    lights = Pic(w, h)
+    top = backgrounds.ridge(w, 78, h * 0.50, h * 0.08, 1.6)
+    for _ in range(24):
+        x = r.randint(20, w - 20)
+        y = int(top[x]) + r.randint(8, 30)
+        lights.part(rect([x, y, x + 2, y + 2]), rgb('#ffd870'), rim=False)
+    img.alpha_composite(art.add_glow(lights.img, rgb('#ffb040'), 2, 0.6))
+    sh = ship(60).rotate(8, resample=Image.BICUBIC, expand=True)
+    img.alpha_composite(sh, (560, 2))
+    return img
 
 
 def ship(length=200):
