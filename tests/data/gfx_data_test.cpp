@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -702,4 +703,39 @@ TEST(GfxData, TheGameLoadsTheShippedAtlasAndEveryRequiredSprite)
 			EXPECT_GT(image->rect.w, 0) << r.name;
 		}
 	}
+}
+
+// Every sprite and atlas picture that the game's code names outright
+TEST(GfxData, EveryPictureTheCodeNamesExists)
+{
+	const GfxData &g = gfx();
+	ASSERT_TRUE(g.loaded) << g.error;
+
+	const std::regex sprite("getSprite\\(\"([^\"]+)\"\\)");
+	const std::regex atlas("getAtlasImage\\(\"([^\"%]+)\"\\)");
+	int found = 0;
+
+	for (const auto &entry : std::filesystem::recursive_directory_iterator(std::string(SOURCE_DIR) + "/src"))
+	{
+		std::string ext = entry.path().extension().string();
+
+		if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+		{
+			continue;
+		}
+
+		std::string code = readTestFile(entry.path().string());
+
+		for (std::sregex_iterator it(code.begin(), code.end(), sprite), end; it != end; ++it, found++)
+		{
+			EXPECT_TRUE(g.sprites.count((*it)[1].str())) << entry.path().filename() << " asks for sprite " << (*it)[1];
+		}
+
+		for (std::sregex_iterator it(code.begin(), code.end(), atlas), end; it != end; ++it, found++)
+		{
+			EXPECT_TRUE(g.atlas.count((*it)[1].str())) << entry.path().filename() << " asks for picture " << (*it)[1];
+		}
+	}
+
+	EXPECT_GT(found, 0);
 }
