@@ -471,9 +471,14 @@ TEST(SoundData, EverySoundOfTheTableIsThereAndDecodes)
 	Mix_Init(MIX_INIT_OGG);
 	ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
 
+	// the sound generator writes the names of tools/audio/sounds.txt
+	std::vector<std::string> listed = nonEmptyLines(std::string(SOURCE_DIR) + "/tools/audio/sounds.txt");
+	ASSERT_EQ((int)listed.size(), SND_MAX);
+
 	std::set<std::string> seen;
 	for (int i = 0; i < SND_MAX; i++)
 	{
+		EXPECT_EQ(listed[i], soundFiles[i]) << "sounds.txt and the sound table disagree at " << i;
 		std::string path = dataDir + soundFiles[i];
 		EXPECT_TRUE(seen.insert(soundFiles[i]).second) << "two sounds share " << soundFiles[i];
 		Mix_Chunk *chunk = Mix_LoadWAV(path.c_str());
