@@ -462,14 +462,16 @@ def render_song(song):
         for part in song.parts:
             role = part["role"]
             bars = bars_of[s]
-            if role == "melody" and s in part.get("sections", s):
+            if s not in part.get("sections", s):
+                continue
+            if role == "melody":
                 composed[s][part["id"]] = compose_melody(song, rng, s, bars, part["style"], part.get("shift", 0))
             elif role == "bass":
                 composed[s][part["id"]] = compose_bass(song, rng, s, bars, part["pattern"])
             elif role == "chords":
                 composed[s][part["id"]] = compose_chords(song, rng, s, bars, part["pattern"], part.get("octave", 0),
                                                          part.get("sevenths", False))
-            elif role == "arp" and s in part.get("sections", s):
+            elif role == "arp":
                 composed[s][part["id"]] = compose_arp(song, rng, s, bars, part["order"], part.get("rate", 2),
                                                       part.get("octave", 1), part.get("length"))
         drum = song.drums.get(s)
@@ -637,8 +639,8 @@ FOUR = bar_pattern(k="x...x...x...x...", h="..x...x...x...x.")
 
 SONGS = [
     Song("title", 11, 112, 50, "minor",
-         {"A": [0, 5, 2, 6, 0, 5, 3, 4], "B": [5, 6, 2, 5, 3, 6, 4, 4]},
-         "AABA",
+         {"A": [0, 5, 2, 6, 0, 5, 3, 4], "B": [5, 6, 2, 5, 3, 6, 4, 4], "I": [0, 5, 3, 4]},
+         "IAABA",
          [dict(id="lead", role="melody", instrument="lead_saw", style="steady", gain=0.22, pan=0.1, reverb=0.25,
                sections="AB", echo=0.18),
           dict(id="str", role="chords", instrument="strings", pattern=[(0, 16)], gain=0.09, pan=-0.2, reverb=0.4),
@@ -646,9 +648,12 @@ SONGS = [
                pan=-0.4, reverb=0.2, sections="AB", enter=1),
           dict(id="horn", role="melody", instrument="strings", style="slow", gain=0.08, pan=0.35, reverb=0.4,
                sections="B", shift=-12),
-          dict(id="bass", role="bass", instrument="bass", gain=0.24,
-               pattern=[(0, 3, "r"), (3, 3, "r"), (6, 2, "o"), (8, 3, "r"), (11, 3, "f"), (14, 2, "a")])],
-         {"A": {"bars": [dict(k="x.....x.x.......", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
+          dict(id="bass", role="bass", instrument="bass", gain=0.24, sections="AB",
+               pattern=[(0, 3, "r"), (3, 3, "r"), (6, 2, "o"), (8, 3, "r"), (11, 3, "f"), (14, 2, "a")]),
+          dict(id="drone", role="bass", instrument="sub_bass", gain=0.22, sections="I", pattern=[(0, 16, "r")])],
+         {"I": {"bars": [dict(l="x...............")],
+                "fill": dict(l="x.......l.......", m="........m.m.m.m.", t="............t.t.", C="")},
+          "A": {"bars": [dict(k="x.....x.x.......", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
                 "fill": dict(k="x.....x.x.......", s="....x.......xsss", t="........t.t.....", m="..........m.m...")},
           "B": {"bars": [dict(k="x.......x.x.....", s="....x.......x...", o="..o...o...o...o.", C="C...............")],
                 "fill": dict(k="x.......x.......", s="....x...ssssSSSS", l="..........l.l.l.")},
@@ -767,8 +772,9 @@ SONGS = [
          {"A": {"bars": [dict(k="x...............", r="........r.......")]}, "_gain": 0.45},
          loop=False, lead_range=(60, 80), ending=4.0, master=0.85),
     Song("Eternal Wishes", 91, 92, 50, "major",
-         {"A": [0, 4, 5, 3, 0, 4, 3, 4], "B": [5, 3, 0, 4, 5, 3, 1, 4], "C": [3, 4, 2, 5, 3, 4, 4, 4]},
-         "AABACA",
+         {"A": [0, 4, 5, 3, 0, 4, 3, 4], "B": [5, 3, 0, 4, 5, 3, 1, 4], "C": [3, 4, 2, 5, 3, 4, 4, 4],
+          "I": [0, 3, 5, 4]},
+         "IAABCA",
          [dict(id="lead", role="melody", instrument="bell", style="flowing", gain=0.2, pan=0.1, reverb=0.4,
                sections="ABC", ring=0.5),
           dict(id="lead2", role="melody", instrument="strings", style="slow", gain=0.09, pan=-0.2, reverb=0.45,
@@ -776,7 +782,7 @@ SONGS = [
           dict(id="pad", role="chords", instrument="pad", pattern=[(0, 16)], gain=0.06, pan=0.0, reverb=0.5),
           dict(id="keys", role="chords", instrument="epiano", pattern=[(0, 4), (6, 2), (8, 4), (14, 2)], gain=0.05,
                pan=-0.3, reverb=0.3),
-          dict(id="bass", role="bass", instrument="bass", gain=0.21,
+          dict(id="bass", role="bass", instrument="bass", gain=0.21, sections="ABC",
                pattern=[(0, 6, "r"), (6, 2, "f"), (8, 4, "o"), (12, 2, "f"), (14, 2, "a")])],
          {"A": {"bars": [dict(k="x.......x.......", s="....x.......x...", x="..x...x...x...x.")]},
           "B": {"bars": [dict(k="x.......x.x.....", s="....x.......x...", h="x.x.x.x.x.x.x.x.")],
