@@ -78,7 +78,7 @@ def smerp_figure(frame, skin, belly, iris, hat, weapon, w=40, h=56, angry=True, 
         for ax in (cx - int(14 * s), cx + int(12 * s)):
             pic.part(ell([ax - int(3 * s), int(h * 0.2) + by, ax + int(3 * s), int(h * 0.42) + by]), skin)
     else:
-        pic.part(ell([cx + int(4 * s), int(h * 0.55) + by, cx + int(11 * s), int(h * 0.67) + by]), skin)
+        pic.part(ell([cx + int(1 * s), int(h * 0.55) + by, cx + int(8 * s), int(h * 0.67) + by]), skin)
     pic.outline()
     return pic.img
 
@@ -200,7 +200,7 @@ def gun(length, height, colour=GUN, barrels=1, muzzle=None, tank=None):
 
 SMERPS = {
     # stem: skin, belly, iris, hat, weapon
-    'Pistol': (rgb('#d84a3a'), rgb('#f0a080'), rgb('#202020'), hat_spikes(rgb('#7a1a1a')), gun(12, 4)),
+    'Pistol': (rgb('#d84a3a'), rgb('#f0a080'), rgb('#202020'), hat_spikes(rgb('#7a1a1a')), gun(14, 4)),
     'MachineGun': (rgb('#e88a2a'), rgb('#f8c888'), rgb('#202020'), hat_cap(rgb('#3a4a2a')), gun(17, 5, barrels=2)),
     'Grenade': (rgb('#8a9a3a'), rgb('#c8d080'), rgb('#802020'), hat_helmet(rgb('#566028'), rgb('#202820')),
                 gun(10, 7, colour=rgb('#4a5428'), tank=rgb('#6a7a30'))),
