@@ -34,9 +34,11 @@ static void readInt(cJSON *root, const char *key, int *field)
 {
 	cJSON *node = cJSON_GetObjectItem(root, key);
 
+	// valueint is the number cut toward zero and held within the range of an
+	// int, so a huge number in a hand-edited file can't overflow.
 	if (cJSON_IsNumber(node))
 	{
-		*field = (int)node->valuedouble;
+		*field = node->valueint;
 	}
 	else if (node != NULL)
 	{
@@ -73,7 +75,7 @@ static void readBindings(cJSON *node, int *controls, int lo, int hi, int none, c
 			continue;
 		}
 
-		value = (int)item->valuedouble;
+		value = item->valueint;
 
 		if (value != none && (value < lo || value > hi))
 		{
