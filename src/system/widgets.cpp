@@ -174,12 +174,13 @@ static void loadWidget(cJSON *object, const char *filename, int index)
 
 	type = getRequiredText(object, "type", filename, index);
 
+	// A name the table lacks ends the program in the table's own words.
+	w->type = lookup(type);
+
 	if (strncmp(type, "WT_", 3) != 0)
 	{
 		fatalError("Widget '%s' of '%s' has no widget type: '%s'", w->name, filename, type);
 	}
-
-	w->type = lookup(type);
 	w->w = getInt(object, "w");
 	w->h = getInt(object, "h");
 	w->x = getInt(object, "x");

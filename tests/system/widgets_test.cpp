@@ -153,6 +153,7 @@ TEST_F(Widgets, BadDefinitionsEndTheProgram)
 		{many.c_str(), "Out of widget space."},
 		{"[{\"name\": \"x\", \"group\": \"g\", \"type\": \"WT_KNOB\"}]", "No such lookup value 'WT_KNOB'"},
 		{"[{\"name\": \"x\", \"group\": \"g\", \"type\": \"CONTROL_FIRE\"}]", "CONTROL_FIRE"},
+		{"[{\"name\": \"x\", \"group\": \"g\", \"type\": \"BUTTON\"}]", "No such lookup value 'BUTTON'"},
 		{"[{\"name\": \"x\", \"group\": \"g\"}]", "type"},
 		{"[{\"name\": \"x\", \"group\": \"g\", ", "99_bad.json"},
 		{"{\"name\": \"x\"}", "99_bad.json"},
