@@ -284,12 +284,12 @@ CommandLine readCommandLine(int argc, char *argv[])
 		{
 			if (i + 1 < argc)
 			{
+				// the argument after "-world" is the id, whatever it reads
 				worldId = argv[++i];
+				continue;
 			}
-			else
-			{
-				LOG_WARN("-world names no world; starting the title screen");
-			}
+
+			LOG_WARN("-world names no world; starting the title screen");
 		}
 
 		if (strcmp(argv[i], "-ending") == 0)

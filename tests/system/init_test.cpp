@@ -46,6 +46,9 @@ TEST(CommandLine, ChoosesTheFirstScreen)
 		{{"-world", "a", "-world", "b"}, FIRST_SCREEN_WORLD, "b", 0},
 		{{"-language", "de", "-world", "w1"}, FIRST_SCREEN_WORLD, "w1", 0},
 		{{"unknown", "-WORLD", "x"}, FIRST_SCREEN_TITLE, "", 0},
+		// the argument after "-world" is its id, never a switch
+		{{"-world", "-ending"}, FIRST_SCREEN_WORLD, "-ending", 0},
+		{{"-world", "-credits", "-debug"}, FIRST_SCREEN_WORLD, "-credits", 1},
 	};
 
 	for (Case &c : cases)
