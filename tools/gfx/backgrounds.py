@@ -231,9 +231,18 @@ def boss():
 
 
 def hub_clouds():
-    # tiles seamlessly: the hub scrolls four copies of it over the world map
+    # The hub scrolls four copies of this over the world map, each one pixel
+    # short of the window, so the copies never quite meet: the clouds thin out
+    # towards the edges, where that one-pixel gap would otherwise show.
     w, h = 640, 360
-    return clouds_layer(w, h, 91, 0.56, alpha_max=180, wrap=True)
+    img = clouds_layer(w, h, 91, 0.52, alpha_max=190, wrap=True)
+    ex = np.minimum(np.arange(w), np.arange(w)[::-1]).astype(np.float32)
+    ey = np.minimum(np.arange(h), np.arange(h)[::-1]).astype(np.float32)
+    fade = np.clip(np.minimum(ex[None, :] / 48.0, ey[:, None] / 30.0), 0, 1)
+    fade = fade * fade * (3 - 2 * fade)
+    a = np.array(img)
+    a[..., 3] = (a[..., 3].astype(np.float32) * fade).astype(np.uint8)
+    return Image.fromarray(a, 'RGBA')
 
 
 def build(reg):
