@@ -75,12 +75,12 @@ def beach():
     img.alpha_composite(art.to_image(col, a))
     # palm silhouettes framing the view
     pic = Pic(W, H)
-    for (x, s, lean) in ((70, 1.0, 1), (1210, 1.15, -1)):
-        top = (x + lean * 90 * s, 300)
+    for (x, s, lean) in ((60, 0.8, 1), (1220, 0.9, -1)):
+        top = (x + lean * 90 * s, 360)
         pts = [(x + lean * 90 * s * (t / 10.0) ** 1.6, H - (H - top[1]) * t / 10.0) for t in range(11)]
         for i in range(10):
             wdt = int((18 - i) * s)
-            pic.part(line([pts[i], pts[i + 1]], max(6, wdt)), rgb('#1e2c3a'), rim=False)
+            pic.part(line([pts[i], pts[i + 1]], max(6, wdt)), rgb('#35506a'), rim=False)
         for a0 in (-165, -135, -100, -65, -30, 5, 190):
             ang = math.radians(a0)
             length = 150 * s
@@ -90,14 +90,14 @@ def beach():
                 fx = top[0] + math.cos(ang) * length * t
                 fy = top[1] + math.sin(ang) * length * t + 70 * s * t * t
                 frond.append((fx, fy))
-            pic.part(line(frond, int(4 * s)), rgb('#1a2a38'), rim=False)
+            pic.part(line(frond, int(4 * s)), rgb('#30495f'), rim=False)
             for k in range(1, 9):
                 fx, fy = frond[k]
                 for side in (-1, 1):
                     lx = fx + side * 14 * s * math.sin(ang) * (1 - k / 10.0)
                     ly = fy - side * 14 * s * math.cos(ang) * (1 - k / 10.0) + 12 * s
-                    pic.part(line([(fx, fy), (lx, ly)], int(5 * s)), rgb('#1a2a38'), rim=False)
-        pic.part(ell([top[0] - 14 * s, top[1] - 8 * s, top[0] + 14 * s, top[1] + 16 * s]), rgb('#223040'), rim=False)
+                    pic.part(line([(fx, fy), (lx, ly)], int(5 * s)), rgb('#30495f'), rim=False)
+        pic.part(ell([top[0] - 14 * s, top[1] - 8 * s, top[0] + 14 * s, top[1] + 16 * s]), rgb('#33485c'), rim=False)
     img.alpha_composite(pic.img)
     return img
 

@@ -154,11 +154,16 @@ def top_band(img, name, ends=None):
             d.line([(x, 0), (x + 1, -3 + r.randint(0, 2))], fill=lighten(p['top'], 0.4) + (255,))
         d.line([(0, 0), (63, 0)], fill=lighten(p['top'], 0.45) + (255,))
     elif name == 'beach':
-        pic.part(lambda dr: dr.rectangle([0, 0, 63, 9], fill=255), p['top'], gradient=0.4)
-        for x in range(0, 64, 8):
-            d.arc([x, 4, x + 8, 12], 200, 340, fill=p['top_dark'] + (255,))
-        d.line([(0, 0), (63, 0)], fill=lighten(p['top'], 0.5) + (255,))
-        d.line([(0, 10), (63, 10)], fill=darken(p['fill1'], 0.1) + (255,))
+        # dry, wind-rippled sand over the damp sand below
+        pic.part(lambda dr: dr.rectangle([0, 0, 63, 15], fill=255), p['top'], gradient=0.5, rim=False)
+        for y in (5, 10):
+            for x in range(-4, 64, 10):
+                off = (y // 5) * 5
+                d.arc([x + off, y - 2, x + off + 10, y + 3], 200, 340, fill=p['top_dark'] + (255,))
+        for x in range(0, 64, 3):
+            d.point((x, 16 + (x * 7) % 3), fill=mix(p['top'], p['fill0'], 0.5) + (255,))
+        d.line([(0, 0), (63, 0)], fill=lighten(p['top'], 0.55) + (255,))
+        d.line([(0, 1), (63, 1)], fill=lighten(p['top'], 0.25) + (255,))
     elif name == 'underground':
         pic.part(lambda dr: dr.rectangle([0, 0, 63, 8], fill=255), p['top'], gradient=0.5)
         for x in range(0, 64, 4):
