@@ -88,6 +88,16 @@ TEST_F(Configuration, WindowSizeIsClampedWhateverTheFileSays)
 	}
 }
 
+TEST_F(Configuration, VolumesBloodAndAlertsAreHeldInTheirRanges)
+{
+	load("{\"soundVolume\": 500, \"musicVolume\": -3, \"blood\": 7, \"trophyAlert\": -1}");
+
+	EXPECT_EQ(app.config.soundVolume, 128);
+	EXPECT_EQ(app.config.musicVolume, 0);
+	EXPECT_EQ(app.config.blood, 2);
+	EXPECT_EQ(app.config.trophyAlert, 0);
+}
+
 TEST_F(Configuration, APartialFileChangesOnlyWhatItHolds)
 {
 	load("{\"fullscreen\": 1, \"soundVolume\": 64, \"controls\": {\"keys\": {\"CONTROL_FIRE\": 44}, \"joypad\": {}}}");
