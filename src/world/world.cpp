@@ -435,12 +435,6 @@ static void doPlaying(void)
 				return;
 			}
 
-			if (isControl(CONTROL_MAP))
-			{
-				pauseSound(1);
-				clearControl(CONTROL_MAP);
-			}
-
 			if (isEscapeHeld())
 			{
 				clearEscape();
