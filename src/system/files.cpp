@@ -439,15 +439,20 @@ void createSaveFolders(void)
 	app.saveDir = SAVE_DIR;
 }
 
-void createTempFolder(void)
+int isOwnFolder(const char *path)
 {
 	struct stat st;
 
+	return lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+void createTempFolder(void)
+{
 	mkdir(TEMP_DIR, 0775);
 
 	// The folder is shared by every user of the machine: use it only when it
 	// is a real folder of our own, not a link or somebody else's.
-	if (lstat(TEMP_DIR, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+	if (!isOwnFolder(TEMP_DIR))
 	{
 		LOG_WARN("'%s' is not a folder of ours; no screenshots will be taken", TEMP_DIR);
 		dev.screenshotFolder = NULL;

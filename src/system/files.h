@@ -18,6 +18,9 @@ int renameFile(const char *src, const char *dest);
 void createSaveFolders(void);
 void createSaveFolderPath(const char *path);
 void createTempFolder(void);
+// 1 when path is a folder of this user's own, not a link to one nor a folder
+// of somebody else; the shared temporary folder is used only then.
+int isOwnFolder(const char *path);
 int compareStrings(const void *a, const void *b);
 
 // Frees what getFiles returned.

@@ -231,6 +231,25 @@ TEST(FilesDeathTest, UncreatableSaveFolderIsFatal)
 	EXPECT_EXIT(createSaveFolders(), testing::ExitedWithCode(1), "Failed to create save dir 'saves/0'.");
 }
 
+TEST(Files, OnlyAFolderOfOurOwnServesAsTheTemporaryFolder)
+{
+	fs::create_directories("own");
+	fs::create_directory_symlink("own", "link");
+	writeTestFile("plain", "x");
+	fs::create_directories("theirs");
+
+	EXPECT_EQ(isOwnFolder("own"), 1);
+	EXPECT_EQ(isOwnFolder("link"), 0);
+	EXPECT_EQ(isOwnFolder("plain"), 0);
+	EXPECT_EQ(isOwnFolder("missing"), 0);
+
+	// only a privileged run can give a folder to somebody else
+	if (geteuid() == 0 && chown("theirs", 65534, 65534) == 0)
+	{
+		EXPECT_EQ(isOwnFolder("theirs"), 0);
+	}
+}
+
 TEST(Files, NestedSaveFolderPath)
 {
 	createSaveFolderPath("deep/er/path");
