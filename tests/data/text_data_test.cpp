@@ -825,6 +825,49 @@ TEST(CatalogueData, EveryTranslatedTextHasAGermanTranslation)
 	EXPECT_STRNE(getTranslatedString(english[50].c_str()), english[50].c_str());
 }
 
+TEST(CatalogueData, TextsFitTheirPanelsInEnglishAndGerman)
+{
+	GlyphMeasure measure;
+	if (!measure.open())
+	{
+		GTEST_SKIP() << "no font to measure with";
+	}
+	std::vector<std::string> trophies = trophyTexts();
+	initLanguage(GAME_NAME, "zz");
+	initStrings();
+	std::vector<std::string> counters(app.strings + 51, app.strings + 57);
+	std::vector<std::string> statNames(codeTexts.begin() + 6, codeTexts.end());
+
+	for (int pass = 0; pass < 2; pass++)
+	{
+		if (pass == 1)
+		{
+			loadGermanCatalogue();
+		}
+		auto shown = [&](const std::string &text) { return std::string(pass ? getTranslatedString(text.c_str()) : text.c_str()); };
+
+		// trophy pages: title (20) and description (18) from x 440 inside the panel's right edge at 940
+		for (size_t i = 0; i < trophies.size(); i++)
+		{
+			std::string text = shown(trophies[i]);
+			EXPECT_LE(measure.width(text, i % 2 ? 18 : 20), 490) << text;
+		}
+		// statistics page: the name (18) from x 410, leaving room for the value right-aligned at 870
+		for (const std::string &name : statNames)
+		{
+			EXPECT_LE(measure.width(shown(name), 18), 360) << shown(name);
+		}
+		// the hub's counter bar: six counters a fifth of 1280 apart, size 18
+		for (const std::string &format : counters)
+		{
+			char *formatted = buildFormattedString(shown(format).c_str(), 999, 999);
+			std::string text = formatted;
+			free(formatted);
+			EXPECT_LE(measure.width(text, 18), 240) << text;
+		}
+	}
+}
+
 TEST(CatalogueData, TranslationsKeepTheirFormatsAndHoldNoControlCharacters)
 {
 	std::vector<std::pair<std::string, std::string>> entries = readCatalogueEntries(slurp(catalogueFile));
