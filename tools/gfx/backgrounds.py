@@ -246,9 +246,11 @@ def hub_clouds():
 
 
 def build(reg):
-    reg.file('gfx/backgrounds/beach.png', beach())
-    reg.file('gfx/backgrounds/greenlands.png', greenlands())
-    reg.file('gfx/backgrounds/underground.png', underground())
-    reg.file('gfx/backgrounds/outpost.png', outpost())
-    reg.file('gfx/backgrounds/boss.png', boss())
+    # Backgrounds cover the whole view, so they are stored without alpha: the
+    # renderer then copies them instead of blending every pixel of the frame.
+    reg.file('gfx/backgrounds/beach.png', beach().convert('RGB'))
+    reg.file('gfx/backgrounds/greenlands.png', greenlands().convert('RGB'))
+    reg.file('gfx/backgrounds/underground.png', underground().convert('RGB'))
+    reg.file('gfx/backgrounds/outpost.png', outpost().convert('RGB'))
+    reg.file('gfx/backgrounds/boss.png', boss().convert('RGB'))
     reg.file('gfx/hub/clouds.png', hub_clouds())
