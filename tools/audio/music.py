@@ -272,7 +272,7 @@ def make_drums(rng):
 
 class Song:
     def __init__(self, name, seed, bpm, key, scale, progression, form, parts, drums, loop=True,
-                 swing=0.0, lead_range=(60, 84), ending=None, master=1.0):
+                 swing=0.0, lead_range=(60, 84), ending=None, master=1.0, duck=0.0):
         self.name = name
         self.seed = seed
         self.bpm = bpm
@@ -286,6 +286,7 @@ class Song:
         self.lead_range = lead_range
         self.ending = ending
         self.master = master
+        self.duck = duck                 # how far the kick pushes the backing down (0: not at all)
 
     @property
     def step(self):
@@ -538,6 +539,24 @@ def render_song(song):
             buses[k] = np.concatenate([buses[k], np.zeros(ring)])[:length] if len(buses[k]) < length else buses[k][:length]
         buses["ending"] = end_bus[:length]
 
+    if song.duck and "drum_k" in buses:
+        # the backing breathes with the kick
+        kick = buses["drum_k"]
+        hits = np.flatnonzero((np.abs(kick[1:]) > 0.3) & (np.abs(kick[:-1]) <= 0.3))
+        gain = np.ones(length)
+        recover = seconds(0.18)
+        shape = 1.0 - song.duck * (1.0 - np.linspace(0.0, 1.0, recover)) ** 2
+        last = -recover
+        for h in hits:
+            if h - last < seconds(0.08):
+                continue
+            last = h
+            end = min(length, h + recover)
+            gain[h:end] = np.minimum(gain[h:end], shape[:end - h])
+        for p in song.parts:
+            if p["role"] in ("chords", "bass", "arp") and p["id"] in buses:
+                buses[p["id"]] = buses[p["id"]] * gain
+
     if os.environ.get("MUSIC_REPORT"):
         for k, sig in sorted(buses.items()):
             print("%-14s %-10s rms %.4f peak %.3f" % (song.name, k, np.sqrt(np.mean(sig ** 2)), np.max(np.abs(sig))))
@@ -744,7 +763,7 @@ SONGS = [
           "B": {"bars": [dict(k="x...x...x...x...", c="....x.......x...", o="..o...o...o...o.", x="x.x.x.x.x.x.x.x.")],
                 "fill": dict(k="x...x...x...xxxx", c="....x.......x.x.", o="..o...o...o...o.")},
           "_gain": 0.78, "_mix": {"k": 0.5}},
-         lead_range=(64, 84)),
+         lead_range=(64, 84), duck=0.45),
     Song("boss", 71, 152, 48, "harmonic",
          {"A": [0, 0, 5, 4, 0, 0, 5, 4], "B": [3, 4, 0, 5, 3, 4, 1, 4]},
          "AABA",
