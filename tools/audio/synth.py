@@ -99,7 +99,7 @@ def spectral_filter(x, low=None, high=None, peak=None, width=None, slope=2):
     if n == 0:
         return x
     size = 1 << int(np.ceil(np.log2(max(2, n))))
-    spec = np.fft.rfft(x, size)
+    spectrum = np.fft.rfft(x, size)
     f = np.fft.rfftfreq(size, 1.0 / RATE)
     gain = np.ones(len(f))
     if low is not None:
@@ -108,7 +108,7 @@ def spectral_filter(x, low=None, high=None, peak=None, width=None, slope=2):
         gain *= 1.0 / (1.0 + (f / high) ** (2 * slope))
     if peak is not None:
         gain *= np.exp(-0.5 * ((f - peak) / width) ** 2)
-    return np.fft.irfft(spec * gain, size)[:n]
+    return np.fft.irfft(spectrum * gain, size)[:n]
 
 
 def lowpass_sweep(x, cutoffs, resonance=0.0):
