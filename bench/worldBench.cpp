@@ -144,7 +144,7 @@ static void openHeadless(const Options &o)
 {
 	setenv("SDL_VIDEODRIVER", "dummy", 0);
 	setenv("SDL_AUDIODRIVER", "dummy", 0);
-	setenv("SDL_RENDER_DRIVER", "software", 1);
+	setenv("SDL_RENDER_DRIVER", "software", 0);
 
 	app.saveDir = "saves";
 
