@@ -441,6 +441,12 @@ def compose_drums(song, section, bars, patterns, fill):
             for step, ch in enumerate(line):
                 if ch != ".":
                     hits.append((bar * 16 + step, inst, 1.0 if ch.isupper() or ch == "x" else 0.55))
+        # every fourth bar that is no fill ends with a little pickup into the next
+        if bar % 4 == 3 and pat is not fill:
+            if "s" in pat:
+                hits.append((bar * 16 + 15, "s", 0.35))
+            elif "k" in pat:
+                hits.append((bar * 16 + 14, "k", 0.6))
     return hits
 
 
