@@ -49,9 +49,6 @@
 
 #define MIRROR_WIDTH 12800
 
-// The mission-plus flag of a mirrored world.
-#define PLUS_MIRROR_WORLD 0x20
-
 enum
 {
 	SET_NORMAL,

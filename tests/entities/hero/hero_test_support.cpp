@@ -11,7 +11,8 @@
 #include "system/util.h"
 #include "test_support.h"
 #include "world/entityFactory.h"
-#include "world/entityMove.h"
+#include "world/camera.h"
+#include "world/entities.h"
 #include "world/map.h"
 
 static const int controlKeys[CONTROL_MAX] = {
@@ -85,8 +86,12 @@ void HeroTest::SetUp(void)
 	world.state = WS_PLAYING;
 	world.worldType = WORLD_TYPE_NORMAL;
 
-	// A long floor with open air above it.
+	// A long floor with open air above it, up to the top of the map (the
+	// corner tiles make the whole map the camera's area).
 	fillTiles(0, HERO_FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - HERO_FLOOR_ROW, 10);
+	fillTiles(0, 0, 1, 1, 10);
+	fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
+	calculateMapBounds();
 
 	hero = static_cast<Jorl *>(createEntity("Jorl"));
 	world.player = hero;
@@ -135,103 +140,8 @@ void HeroTest::pool(int x, int y, int w, int h, int value)
 	fillTiles(x, y, w, h, value);
 }
 
-// The hero's share of the entity update, in its order: think, gravity by
-// environment, the moves against the map, animation, liquids, death.
-static void updateHero(Jorl *e)
-{
-	Position p;
-	int previous, tile, mx, my;
-
-	if (e->flags & EF_GONE)
-	{
-		return;
-	}
-
-	e->tick();
-	e->isOnGround = 0;
-	e->riding = NULL;
-
-	switch (e->environment)
-	{
-		case ENV_AIR:
-			if (!(e->flags & EF_WEIGHTLESS))
-			{
-				e->dy = limit(e->dy + 0.5f, -25, 25);
-
-				if (e->dy > 0 && e->dy < 1)
-				{
-					e->dy = 1;
-				}
-			}
-			break;
-
-		case ENV_WATER:
-			e->flags &= ~EF_BOUNCES;
-			break;
-
-		default:
-			e->dy = limit(e->dy + 0.5f, -2, 2);
-			e->dx = limit(e->dx, -2, 2);
-			break;
-	}
-
-	p.x = e->x + e->dx;
-	p.y = e->y;
-	moveToWorld(e->dx, 0, &p);
-	p.y += e->dy;
-	moveToWorld(0, e->dy, &p);
-	e->x = p.x;
-	e->y = p.y;
-
-	e->animate();
-
-	previous = e->environment;
-	e->environment = ENV_AIR;
-	mx = (int)(e->x / TILE_SIZE);
-	my = (int)(e->y / TILE_SIZE);
-
-	if (isWithinMap(mx, my))
-	{
-		tile = world.map.data[mx][my];
-
-		if (tile >= ENV_WATER && tile <= ENV_LAVA)
-		{
-			e->environment = tile;
-
-			if (previous == ENV_AIR)
-			{
-				e->dx = 0;
-				e->dy = 0.25f;
-			}
-
-			if (previous != tile)
-			{
-				e->changeEnvironment();
-			}
-		}
-		else if (previous != ENV_AIR)
-		{
-			if (previous == ENV_WATER && e->dy < 0)
-			{
-				e->dy = -12;
-			}
-
-			e->changeEnvironment();
-		}
-	}
-
-	if (e->alive == ALIVE_ALIVE && e->health <= 0)
-	{
-		e->spriteFrame = 0;
-		e->alive = ALIVE_DYING;
-		e->die();
-	}
-}
-
 void HeroTest::step(void)
 {
-	Entity *previous;
-
 	// A freeze of n frames skips n - 1 of them, as the world does.
 	if (world.freezeFrames - 1 > 0)
 	{
@@ -241,15 +151,13 @@ void HeroTest::step(void)
 
 	world.freezeFrames = 0;
 
+	cameraTrack(hero);
 	doDevKeys();
 	doJorl();
 
 	world.frameCounter = (world.frameCounter + 1) % 600;
 	doHud();
-
-	previous = swapSelf(hero);
-	updateHero(hero);
-	restoreSelf(previous);
+	doEntities();
 }
 
 void HeroTest::steps(int n)

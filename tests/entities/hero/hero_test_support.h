@@ -1,6 +1,7 @@
 // A small world for stepping the hero: a long floor, his sprites, his
-// controls bound to keys, and a frame step that runs his control routine and
-// the update of his entity (think, gravity, moves, animation, liquids, death).
+// controls bound to keys, and a frame step that runs what a playing world
+// frame runs for him: the camera, the developer keys, his control routine,
+// the HUD timers and the entity update.
 #pragma once
 
 #include "entities/hero/jorl.h"
@@ -19,7 +20,7 @@ class HeroTest : public WorldTest
 	void SetUp(void) override;
 	void TearDown(void) override;
 
-	// Runs one playing frame: doJorl, then the hero's entity update.
+	// Runs one playing frame.
 	void step(void);
 	void steps(int n);
 
