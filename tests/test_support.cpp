@@ -84,9 +84,25 @@ RunResult runGameBinary(const std::string &args, double seconds)
 		result.timedOut = true;
 		kill(pid, SIGTERM);
 
-		for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) != pid; i++)
+		// The close is handled on the first frame after loading, which can take a
+		// while on a busy machine; give it time before giving up.
+		bool exited = false;
+
+		for (int i = 0; i < 3000 && !exited; i++)
 		{
-			usleep(10000);
+			exited = waitpid(pid, &status, WNOHANG) == pid;
+
+			if (!exited)
+			{
+				usleep(10000);
+			}
+		}
+
+		if (!exited)
+		{
+			kill(pid, SIGKILL);
+			waitpid(pid, &status, 0);
+			status = -1;
 		}
 	}
 
