@@ -327,6 +327,12 @@ static void doIntro(void)
 	}
 	else
 	{
+		// A toured target that is dying or gone makes way for another.
+		if (world.entityToTrack != world.player && world.entityToTrack->alive != ALIVE_ALIVE)
+		{
+			world.entityToTrack = getRandomMissionTarget();
+		}
+
 		distance = cameraChase(world.entityToTrack, INTRO_CAMERA_STEP);
 
 		if ((distance <= world.entityToTrack->w && distance <= world.entityToTrack->h) || world.introTimer <= 0)

@@ -266,43 +266,98 @@ static Item *giveKey(void)
 	return key;
 }
 
-TEST_F(WorldState, CompletionCountdownWaitsForActivityToEnd)
+TEST_F(WorldState, CompletionAndQuitCountdownsWaitForActivityToEnd)
 {
-	startDefault("testWorld", R"({"entities": [{"type": "TestDying", "name": "dying", "at": "J", "dx": 200}]})");
-	acceptIntro();
+	for (bool quit : {false, true})
+	{
+		SCOPED_TRACE(quit ? "quit" : "completion");
 
-	giveKey();
+		// Keys stashed by the first round would come back as key entities.
+		memset(game.keys, 0, sizeof(game.keys));
 
-	Entity *dying = findEntity("dying");
-	ASSERT_NE(dying, nullptr);
+		startDefault("testWorld", R"({"entities": [{"type": "TestDying", "name": "dying", "at": "J", "dx": 200}]})");
+		acceptIntro();
 
-	world.allObjectivesComplete = 1;
-	runFrames(1);
-	ASSERT_EQ(world.state, WS_COMPLETE);
+		giveKey();
 
-	// At 90 the hero teleports out.
-	runFrames(90);
-	EXPECT_EQ(world.missionCompleteTimer, 90);
-	EXPECT_TRUE(world.player->flags & EF_GONE);
+		Entity *dying = findEntity("dying");
+		ASSERT_NE(dying, nullptr);
 
-	// The countdown runs out, but something is still dying.
-	runFrames(150);
-	EXPECT_LT(world.missionCompleteTimer, 0);
-	EXPECT_EQ(world.activityTimer, 60);
-	EXPECT_EQ(game.keys[0].num, 0) << "the mission has not ended";
+		if (quit)
+		{
+			quitMission();
+			ASSERT_EQ(world.state, WS_QUIT);
+			runFrames(1);
+		}
+		else
+		{
+			world.allObjectivesComplete = 1;
+			runFrames(1);
+			ASSERT_EQ(world.state, WS_COMPLETE);
+			runFrames(90);
+		}
 
-	dying->alive = ALIVE_DEAD;
+		// At 90 the hero teleports out.
+		EXPECT_EQ(world.missionCompleteTimer, 90);
+		EXPECT_TRUE(world.player->flags & EF_GONE);
 
-	runFrames(59);
-	EXPECT_EQ(game.keys[0].num, 0);
+		// The countdown runs out, but something is still dying.
+		runFrames(150);
+		EXPECT_LT(world.missionCompleteTimer, 0);
+		EXPECT_EQ(world.activityTimer, 60);
+		EXPECT_EQ(game.keys[0].num, 0) << "the mission has not ended";
 
-	runFrames(1);
-	EXPECT_STREQ(game.keys[0].type, "BronzeKey");
-	EXPECT_EQ(game.keys[0].num, 2);
+		dying->alive = ALIVE_DEAD;
 
-	// It ends once: later frames leave the stash alone.
-	runFrames(10);
-	EXPECT_EQ(game.keys[0].num, 2);
+		runFrames(59);
+		EXPECT_EQ(game.keys[0].num, 0);
+
+		runFrames(1);
+		EXPECT_STREQ(game.keys[0].type, "BronzeKey");
+		EXPECT_EQ(game.keys[0].num, 2);
+
+		// It ends once: later frames leave the stash alone.
+		runFrames(10);
+		EXPECT_EQ(game.keys[0].num, 2);
+	}
+}
+
+TEST_F(WorldState, EntitiesAreDrawnByLayerWithMarkersOverMissionTargets)
+{
+	startDefault("testWorld", R"({"entities": [
+		{"type": "TestTarget", "name": "target", "x": 300, "y": 300},
+		{"type": "TestThing", "name": "front", "x": 600, "y": 300}]})");
+
+	Entity *target = findEntity("target");
+	Entity *front = findEntity("front");
+
+	front->layer = 1;
+	target->isOnScreen = front->isOnScreen = 1;
+	camera.x = 100;
+	camera.y = 100;
+
+	SDL_SetRenderTarget(app.renderer, app.backBuffer);
+	SDL_SetRenderDrawColor(app.renderer, 0, 0, 0, 255);
+	SDL_RenderClear(app.renderer);
+
+	drawEntities(0);
+
+	// The block picture's top-left quarter is red; the marker's frame too.
+	Pixel p = readPixel(200 + 4, 200 + 4);
+	EXPECT_EQ(p.r, 255);
+	EXPECT_EQ(p.g, 0);
+
+	Pixel m = readPixel(200 + 32 - 9 + 2, 200 - 5 + 2);
+	EXPECT_EQ(m.r, 255) << "marker 0 hovers over a mission target";
+
+	Pixel f = readPixel(500 + 4, 200 + 4);
+	EXPECT_EQ(f.r, 0) << "layer 1 waits for the second pass";
+
+	drawEntities(1);
+	f = readPixel(500 + 4, 200 + 4);
+	EXPECT_EQ(f.r, 255);
+
+	EXPECT_EQ(self, nullptr);
 }
 
 TEST_F(WorldState, QuitCountsDownAndTheTutorialQuitCompletesEverything)
@@ -545,4 +600,18 @@ TEST_F(WorldState, StartWorldFromCommandLineUsesSlotZeroAndWritesItsGameFile)
 	EXPECT_EQ(game.saveSlot, 0);
 	EXPECT_EQ(world.state, WS_INTRO);
 	EXPECT_FALSE(readTestFile("saves/0/game.json").empty());
+}
+
+TEST_F(WorldState, IntroTourLeavesATargetThatIsDying)
+{
+	startDefault("testWorld", R"({"entities": [{"type": "TestTarget", "name": "t", "at": "F"}]})");
+
+	Entity *target = findEntity("t");
+
+	world.entityToTrack = target;
+	target->alive = ALIVE_DYING;
+
+	runFrames(1);
+
+	EXPECT_EQ(world.entityToTrack, world.player) << "the only target is dying: the tour shows the hero";
 }
