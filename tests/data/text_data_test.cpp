@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -615,6 +616,32 @@ TEST(WidgetData, EveryWidgetTheScreensAskForIsDefinedOnce)
 		}
 	}
 	EXPECT_EQ(required, 58u);
+
+	// and whatever the code itself looks up by name
+	std::set<std::string> groups;
+	for (const WidgetDef &w : widgets)
+	{
+		groups.insert(w.group);
+	}
+	static const std::regex lookupCall(R"re((getWidget|selectWidget)\(\s*"([^"]+)"\s*,\s*"([^"]+)"\s*\))re");
+	static const std::regex groupCall(R"re(showWidgetGroup\(\s*"([^"]+)"\s*\))re");
+	for (const auto &entry : fs::recursive_directory_iterator(std::string(SOURCE_DIR) + "/src"))
+	{
+		if (entry.path().extension() != ".cpp")
+		{
+			continue;
+		}
+		std::string code = slurp(entry.path().string());
+		for (std::sregex_iterator m(code.begin(), code.end(), lookupCall), end; m != end; ++m)
+		{
+			EXPECT_NE(findWidget(widgets, (*m)[2], (*m)[3]), nullptr)
+				<< entry.path().filename() << " asks for '" << (*m)[2] << "', '" << (*m)[3] << "'";
+		}
+		for (std::sregex_iterator m(code.begin(), code.end(), groupCall), end; m != end; ++m)
+		{
+			EXPECT_TRUE(groups.count((*m)[1])) << entry.path().filename() << " shows group '" << (*m)[1] << "'";
+		}
+	}
 
 	static const std::set<std::string> types = {"WT_BUTTON", "WT_SLIDER", "WT_SPINNER", "WT_INPUT"};
 	for (const WidgetDef &w : widgets)
