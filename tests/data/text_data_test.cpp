@@ -529,6 +529,19 @@ TEST(SoundData, MusicTracksDecodeAndLastLongEnough)
 		}
 	}
 
+	static const std::regex loadCall(R"re(loadMusic\(\s*"([^"]+)"\s*\))re");
+	for (const auto &entry : fs::recursive_directory_iterator(std::string(SOURCE_DIR) + "/src"))
+	{
+		if (entry.path().extension() == ".cpp")
+		{
+			std::string code = slurp(entry.path().string());
+			for (std::sregex_iterator m(code.begin(), code.end(), loadCall), end; m != end; ++m)
+			{
+				tracks.insert((*m)[1]);
+			}
+		}
+	}
+
 	std::vector<std::string> shipped = listFolder(dataDir + "music");
 	EXPECT_GE(shipped.size(), 9u) << "title, hub, four regions, boss and the two named tracks";
 	for (const std::string &file : shipped)
