@@ -350,6 +350,18 @@ std::vector<std::string> translatedTexts(void)
 	initStrings();
 	std::vector<std::string> texts(app.strings, app.strings + NUM_STRINGS);
 	texts.insert(texts.end(), codeTexts.begin(), codeTexts.end());
+	static const std::regex translateCall(R"re(getTranslatedString\(\s*"([^"\\]+)"\s*\))re");
+	for (const auto &entry : fs::recursive_directory_iterator(std::string(SOURCE_DIR) + "/src"))
+	{
+		if (entry.path().extension() == ".cpp")
+		{
+			std::string code = slurp(entry.path().string());
+			for (std::sregex_iterator m(code.begin(), code.end(), translateCall), end; m != end; ++m)
+			{
+				texts.push_back((*m)[1]);
+			}
+		}
+	}
 	for (const WidgetDef &w : loadWidgetDefs())
 	{
 		texts.push_back(w.label);
