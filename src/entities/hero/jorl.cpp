@@ -1,7 +1,6 @@
 #include "common.h"
 
 #include <cmath>
-#include <climits>
 
 #include "entities/hero/jorl.h"
 #include "game/game.h"
@@ -15,12 +14,12 @@
 #include "world/map.h"
 #include "world/world.h"
 
-// The hero's weapons by number. The under-water rule needs the pistol's.
+// The hero carries weapons 0 to 4; under water only the pistol works.
 #define JORL_PISTOL 0
+#define NUM_JORL_WEAPONS 5
 
 #define MAX_OXYGEN 600
 #define MAX_RELOAD 60
-#define NUM_JORL_WEAPONS 5
 
 // Interface strings the hero posts.
 #define STR_NO_POWER_JETPACK 27
