@@ -574,6 +574,7 @@ def render_song(song):
     pan_of = {p["id"]: p.get("pan", 0.0) for p in song.parts}
     verb_of = {p["id"]: p.get("reverb", 0.15) for p in song.parts}
     echo_of = {p["id"]: p.get("echo", 0.0) for p in song.parts}
+    wide = {p["id"] for p in song.parts if p["instrument"] in ("pad", "strings")}
     drum_pan = {"h": 0.3, "o": 0.3, "x": -0.35, "r": -0.2, "t": 0.25, "m": 0.0, "l": -0.25, "g": -0.3, "C": -0.2}
     drum_gain = song.drums.get("_mix", {})
     for k, sig in buses.items():
@@ -600,7 +601,8 @@ def render_song(song):
         l_gain = np.cos((pan + 1.0) * np.pi / 4.0)
         r_gain = np.sin((pan + 1.0) * np.pi / 4.0)
         left += sig * l_gain
-        right += sig * r_gain
+        # sustained parts spread a little: the right side a few milliseconds late
+        right += (np.roll(sig, seconds(0.011)) if k in wide else sig) * r_gain
         reverb_send[:, 0] += sig * l_gain * verb
         reverb_send[:, 1] += sig * r_gain * verb
 
