@@ -125,6 +125,24 @@ TEST_F(HeroTest, WalkingFramesOnlyAdvanceWhileHeMoves)
 	EXPECT_NE(hero->spriteFrame, 1);
 }
 
+TEST_F(HeroTest, AfterATeleportHeArrivesWithoutTheJetpack)
+{
+	hold(CONTROL_JETPACK);
+	step();
+	releaseAll();
+	ASSERT_TRUE(hero->flags & EF_WEIGHTLESS);
+
+	const int frame = hero->spriteFrame;
+	steps(12);
+	EXPECT_NE(hero->spriteFrame, frame) << "the jetpack frames run while he hovers";
+
+	resetJorlSprites();
+
+	EXPECT_FALSE(hero->flags & EF_WEIGHTLESS);
+	EXPECT_EQ(hero->sprite[0], getSprite("JorlRight"));
+	EXPECT_EQ(hero->spriteFrame, 0);
+}
+
 TEST_F(HeroTest, JumpHeightAndLanding)
 {
 	float top = hero->y;
