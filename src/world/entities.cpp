@@ -16,6 +16,7 @@
 #include "world/entity.h"
 #include "world/entityMove.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world.h"
 
@@ -231,7 +232,8 @@ void teleportEntity(Entity *e, float tx, float ty)
 	e->flags |= EF_TELEPORTING;
 	e->tx = (int)tx;
 	e->ty = (int)ty;
-	// The stars at its centre join with the particles.
+
+	addTeleportStars(e);
 }
 
 static void doTeleport(Entity *e)
@@ -239,6 +241,10 @@ static void doTeleport(Entity *e)
 	float sx, sy;
 
 	world.activityTimer = 60;
+
+	// A trail of stars somewhere over it (a shapeless entity trails from
+	// its corner).
+	addTeleportStar((float)(rand() % MAX(e->w, 1) + e->x), (float)(rand() % MAX(e->h, 1) + e->y));
 
 	sx = fabsf(e->x - e->tx) / TELEPORT_DIVISOR;
 	sy = fabsf(e->y - e->ty) / TELEPORT_DIVISOR;
@@ -271,6 +277,7 @@ static void doTeleport(Entity *e)
 		e->flags &= ~EF_TELEPORTING;
 		e->x = (float)e->tx;
 		e->y = (float)e->ty;
+		addTeleportStars(e);
 		e->environment = ENV_AIR;
 		e->dx = e->dy = 0;
 		e->changeEnvironment();

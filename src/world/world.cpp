@@ -18,6 +18,7 @@
 #include "world/camera.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world.h"
 #include "world/worldLoader.h"
@@ -57,6 +58,7 @@ void clearWorldRecord(void)
 	memset(&world, 0, sizeof(World));
 
 	world.entityTail = &world.entityHead;
+	world.particleTail = &world.particleHead;
 	world.objectiveTail = &world.objectiveHead;
 	world.triggerTail = &world.triggerHead;
 }
@@ -112,6 +114,8 @@ void destroyWorld(void)
 	}
 
 	destroyEntities();
+
+	destroyParticles();
 
 	if (world.quadtree.ents != NULL)
 	{
@@ -249,6 +253,8 @@ void initWorld(void)
 
 	initQuadtree(&world.quadtree);
 
+	initParticles();
+
 	initHud();
 
 	initMap();
@@ -308,6 +314,8 @@ static void doWorldCommon(void)
 	doHud();
 
 	doEntities();
+
+	doParticles();
 }
 
 static void doIntro(void)
@@ -615,6 +623,7 @@ static void doMissionEnding(void)
 		if (hero != NULL)
 		{
 			hero->flags |= EF_GONE;
+			addTeleportStars(hero);
 			playSound(SND_TELEPORT, hero->uniqueId & 63);
 		}
 
@@ -738,9 +747,13 @@ static void drawWorldPicture(void)
 
 	drawEntities(0);
 
+	drawParticles(0);
+
 	drawMap();
 
 	drawEntities(1);
+
+	drawParticles(1);
 }
 
 static void drawQuitDialog(void)

@@ -4,6 +4,7 @@
 #include "system/defs.h"
 #include "world/entity.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 
 #define MAX_ENTS_TO_OBSERVE 12
@@ -107,6 +108,7 @@ struct World
 	Map map;
 	Quadtree quadtree;
 	Entity entityHead, *entityTail;
+	Particle particleHead, *particleTail;
 	Objective objectiveHead, *objectiveTail;
 	Trigger triggerHead, *triggerTail;
 };

@@ -11,10 +11,23 @@
 #include "world/entities.h"
 #include "world/entityMove.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 
 // The entity update on a small hand-made map: floor along row 20 over the
 // whole width, the view at the map's top-left corner.
+static int countParticles(void)
+{
+	int n = 0;
+
+	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
+	{
+		n++;
+	}
+
+	return n;
+}
+
 class EntityUpdate : public WorldTest
 {
   protected:
@@ -396,6 +409,13 @@ TEST_F(EntityUpdate, DyingEntitiesHoldTheActivityTimerAndFlickerersShowOneFrameI
 
 TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 {
+	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
+	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
+	initTextures();
+	initAtlas();
+	initSprites();
+	initParticles();
+
 	Entity *e = addEntity(640, 1000, 32, 32);
 	e->changeEnvironment = countEnvironment;
 
@@ -404,21 +424,61 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 	EXPECT_TRUE(e->flags & EF_TELEPORTING);
 	EXPECT_EQ(e->tx, 1640);
 	EXPECT_EQ(e->ty, 400);
+	EXPECT_EQ(countParticles(), 32) << "a burst of stars where it leaves";
+
+	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
+	{
+		EXPECT_EQ(p->x, 656);
+		EXPECT_EQ(p->y, 1016);
+	}
 
 	steps(1);
 	EXPECT_FLOAT_EQ(e->x, 640 + 30) << "steps are limited to 30";
 	EXPECT_FLOAT_EQ(e->y, 1000 - 30);
 	EXPECT_EQ(world.activityTimer, 60);
+	EXPECT_EQ(countParticles(), 33) << "one star a step over the entity";
+
+	int frames = 1;
 
 	for (int i = 0; i < 200 && (e->flags & EF_TELEPORTING); i++)
 	{
+		doParticles();
 		steps(1);
+		frames++;
 	}
 
 	EXPECT_FALSE(e->flags & EF_TELEPORTING);
 	EXPECT_FLOAT_EQ(e->x, 1640);
 	EXPECT_FLOAT_EQ(e->y, 400);
 	EXPECT_EQ(environmentChanges, 1);
+
+	int arrival = 0;
+
+	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
+	{
+		arrival += p->x == 1656 && p->y == 416;
+	}
+
+	EXPECT_EQ(arrival, 32) << "and a burst where it lands, after " << frames << " steps";
+}
+
+TEST_F(EntityUpdate, TeleportingEntityWithoutSizeTrailsStarsFromItsCorner)
+{
+	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
+	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
+	initTextures();
+	initAtlas();
+	initSprites();
+	initParticles();
+
+	Entity *e = addEntity(640, 1000, 0, 0);
+
+	teleportEntity(e, 1640, 1000);
+	steps(1);
+
+	ASSERT_EQ(countParticles(), 33);
+	EXPECT_EQ(world.particleTail->x, 640);
+	EXPECT_EQ(world.particleTail->y, 1000);
 }
 
 static int activated[3];

@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "world/entityFactory.h"
 #include "world/world.h"
+#include "world/world_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -221,6 +222,8 @@ void WorldFixture::SetUp()
 			{"time": 10, "content": "gfx/test/marker1.png"},
 			{"time": 10, "content": "gfx/test/marker2.png"}]}
 	])");
+
+	writeParticleSprites("gfx/test/marker0.png");
 
 	copySourceFile("tools/text/widgets/world.json", "data/widgets/world.json");
 	copySourceFile("tools/text/widgets/hub.json", "data/widgets/hub.json");

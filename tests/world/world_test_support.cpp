@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include "test_support.h"
+#include "system/files.h"
 #include "world/entityMove.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 
 void WorldTest::SetUp(void)
@@ -36,6 +38,8 @@ void WorldTest::TearDown(void)
 
 	world.entityHead.next = NULL;
 	world.entityTail = &world.entityHead;
+
+	destroyParticles();
 
 	self = NULL;
 }
@@ -162,4 +166,34 @@ int WorldLog::count(const std::string &text) const
 	}
 
 	return n;
+}
+
+bool writeParticleSprites(const std::string &picture)
+{
+	std::string star;
+
+	for (int i = 0; i < 12; i++)
+	{
+		star += std::string(i ? "," : "") + "{\"time\": 3, \"content\": \"" + picture + "\"}";
+	}
+
+	const std::string frame = "{\"time\": -1, \"content\": \"" + picture + "\"}";
+	const std::string twoFrames = "{\"time\": 5, \"content\": \"" + picture + "\"}, " + frame;
+
+	// The particles fetch the atlas texture; without a renderer a plain file
+	// stands in for it.
+	if (!fileExists("gfx/atlas/atlas.png") && !writeTestFile("gfx/atlas/atlas.png", "not read without a renderer"))
+	{
+		return false;
+	}
+
+	return writeTestFile("data/sprites/particles.json",
+		"[{\"name\": \"Blood1\", \"frame\": [" + frame + "]}," +
+		"{\"name\": \"Blood2\", \"frame\": [" + frame + "]}," +
+		"{\"name\": \"Blood3\", \"frame\": [" + frame + "]}," +
+		"{\"name\": \"Explosion1\", \"frame\": [{\"time\": 5, \"content\": \"" + picture + "\"}, {\"time\": 5, \"content\": \"" + picture + "\"}]}," +
+		"{\"name\": \"Explosion2\", \"frame\": [{\"time\": 5, \"content\": \"" + picture + "\"}, {\"time\": 5, \"content\": \"" + picture + "\"}]}," +
+		"{\"name\": \"Flame\", \"frame\": [" + twoFrames + "]}," +
+		"{\"name\": \"Smoke\", \"frame\": [" + twoFrames + "]}," +
+		"{\"name\": \"TeleportStar\", \"frame\": [" + star + "]}]");
 }

@@ -36,6 +36,12 @@ std::string compressText(const std::string &text);
 // Writes the compressed map file of world id.
 void writeMapFile(const std::string &id, const std::string &text);
 
+// Writes the particle sprites (the star with twelve frames, smoke and flame
+// whose second frame holds) into their own sprite file, every frame showing
+// the atlas picture given (and a stand-in atlas texture file when there is
+// none); call before initSprites.
+bool writeParticleSprites(const std::string &picture);
+
 // Captures the game's log lines (every priority) while it lives.
 class WorldLog
 {

@@ -12,6 +12,7 @@
 #include "system/util.h"
 #include "world/entity.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/world.h"
 
 // The hero carries weapons 0 to 4; under water only the pistol works.
@@ -346,7 +347,7 @@ static void respawn(Jorl *j)
 	j->outTimer = 0;
 	j->environment = ENV_AIR;
 
-	// TO DO with the particle effects: addTeleportStars(j).
+	addTeleportStars(j);
 
 	if (world.state == WS_PLAYING)
 	{
@@ -455,15 +456,15 @@ static void tickDying(Jorl *j)
 
 	j->flags |= EF_GONE;
 
-	// TO DO with the particle and flesh effects: with blood on
-	// throwFleshChunks(x + w / 2, y + h / 2, rrnd(3, 6)), with it off
-	// addSmokePuff(x + w / 2, y + h / 2), before each sound.
+	// TO DO with the flesh effects: with blood on
+	// throwFleshChunks(x + w / 2, y + h / 2, rrnd(3, 6)) before the sound.
 	if (app.config.blood)
 	{
 		playSound(SND_SPLAT, channelOf(j));
 	}
 	else
 	{
+		addSmokePuff(j->x + j->w / 2, j->y + j->h / 2);
 		playSound(SND_POP, channelOf(j));
 	}
 
@@ -539,9 +540,8 @@ static void tickEnvironment(Jorl *j)
 
 				if (--j->flameTimer <= 0)
 				{
-					// TO DO with the particle effects: one exhaust flame,
-					// addFlameParticle(x + 25 * facing + rrnd(-1, 1),
-					// y + 25 + rrnd(-1, 1), 0).
+					// One exhaust flame a frame.
+					addFlameParticle(j->x + 25 * j->facing + rrnd(-1, 1), j->y + 25 + rrnd(-1, 1), 0);
 					j->flameTimer = 1;
 				}
 

@@ -14,6 +14,7 @@
 #include "world/camera.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/particles.h"
 
 static const int controlKeys[CONTROL_MAX] = {
 	SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_J,
@@ -73,8 +74,10 @@ void HeroTest::SetUp(void)
 	initStrings();
 
 	writeHeroSprites();
+	writeParticleSprites("gfx/sprites/JorlSpin/0.png");
 	initAtlas();
 	initSprites();
+	initParticles();
 	initEntityFactory();
 	initHud();
 
