@@ -63,10 +63,12 @@ int getPercent(float current, float total)
 
 int getDistance(int x1, int y1, int x2, int y2)
 {
-	int dx = x2 - x1;
-	int dy = y2 - y1;
+	// Wide enough for any two ints, so points far apart (an entity placed
+	// well off the map) give their distance, not an overflow.
+	double dx = (double)x2 - x1;
+	double dy = (double)y2 - y1;
 
-	return (int)sqrt((double)(dx * dx + dy * dy));
+	return (int)MIN(sqrt(dx * dx + dy * dy), (double)INT_MAX);
 }
 
 float getAngle(int x1, int y1, int x2, int y2)

@@ -43,6 +43,9 @@ TEST(Maths, PercentDistanceAngleSlope)
 	EXPECT_EQ(getPercent(3, 3), 100);
 	EXPECT_EQ(getDistance(0, 0, 3, 4), 5);
 	EXPECT_EQ(getDistance(0, 0, 1, 1), 1);
+	EXPECT_EQ(getDistance(0, 0, 99340, 0), 99340) << "beyond the reach of a 32-bit sum of squares";
+	EXPECT_EQ(getDistance(-60000, -80000, 0, 0), 100000);
+	EXPECT_EQ(getDistance(INT_MIN, 0, INT_MAX, 0), INT_MAX);
 
 	EXPECT_FLOAT_EQ(getAngle(0, 10, 0, 0), 0);	 // below
 	EXPECT_FLOAT_EQ(getAngle(-10, 0, 0, 0), 90); // left
