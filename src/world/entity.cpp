@@ -168,7 +168,10 @@ void entityDefaultSave(cJSON *root)
 
 void initEntity(Entity *e)
 {
-	e->uniqueId = world.entityCounter++;
+	e->uniqueId = world.entityCounter;
+
+	// A counter read from a damaged file may stand at the top of an int.
+	world.entityCounter = world.entityCounter < INT_MAX ? world.entityCounter + 1 : 0;
 
 	e->init = entityDefaultInit;
 	e->action = entityNoAction;

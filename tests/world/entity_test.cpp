@@ -51,6 +51,16 @@ TEST_F(EntityTest, NewEntitiesTakeTheDefaultsAndJoinTheListInOrder)
 	EXPECT_EQ(a->spriteFrame, 0);
 }
 
+TEST_F(EntityTest, IdsGoOnFromACounterAtTheTopOfAnInt)
+{
+	// A saved counter is read back as it stands, however high it got.
+	world.entityCounter = INT_MAX;
+
+	EXPECT_EQ(makeEntity(0, 0, 0, 0)->uniqueId, INT_MAX);
+	EXPECT_EQ(makeEntity(0, 0, 0, 0)->uniqueId, 0);
+	EXPECT_EQ(world.entityCounter, 1);
+}
+
 TEST_F(EntityTest, MissingInitAndResetOnlyWarn)
 {
 	Entity *e = makeEntity(100.9f, 200, 8, 8);
