@@ -64,6 +64,24 @@ static int getRequiredInt(cJSON *parent, const char *key, const char *where)
 	return item->valueint;
 }
 
+// Positions and sizes in pixels: within a map's size of the map, as the
+// hero's are, so that sums and distances of them stay far inside an int.
+static int getRequiredCoordinate(cJSON *parent, const char *key, const char *where)
+{
+	int v = getRequiredInt(parent, key, where);
+	double d = cJSON_GetObjectItem(parent, key)->valuedouble;
+
+	if (!(d >= -MAP_PIXEL_WIDTH && d <= 2 * MAP_PIXEL_WIDTH))
+	{
+		std::string name = std::string(where) + "." + key;
+		std::string problem = "is out of range (" + std::to_string(-MAP_PIXEL_WIDTH) + " to " + std::to_string(2 * MAP_PIXEL_WIDTH) + ")";
+
+		rejectWorld(name.c_str(), problem.c_str());
+	}
+
+	return v;
+}
+
 static cJSON *getRequiredArray(cJSON *parent, const char *key)
 {
 	cJSON *item = getRequiredItem(parent, key, NULL);
@@ -203,10 +221,10 @@ static void loadTriggers(cJSON *root)
 		copyText(t->name, getRequiredString(node, "name", "triggers"), sizeof(t->name));
 		copyText(t->targetNames, getRequiredString(node, "targetNames", "triggers"), sizeof(t->targetNames));
 		copyText(t->message, getTranslatedString(getRequiredString(node, "message", "triggers")), sizeof(t->message));
-		t->x = getRequiredInt(node, "x", "triggers");
-		t->y = getRequiredInt(node, "y", "triggers");
-		t->w = getRequiredInt(node, "w", "triggers");
-		t->h = getRequiredInt(node, "h", "triggers");
+		t->x = getRequiredCoordinate(node, "x", "triggers");
+		t->y = getRequiredCoordinate(node, "y", "triggers");
+		t->w = getRequiredCoordinate(node, "w", "triggers");
+		t->h = getRequiredCoordinate(node, "h", "triggers");
 
 		if (game.plusFlags & PLUS_MIRROR_WORLD)
 		{
@@ -271,8 +289,8 @@ static void loadEntities(cJSON *root)
 			copyText(self->name, name->valuestring, sizeof(self->name));
 		}
 
-		self->x = (float)getRequiredInt(node, "x", "entities");
-		self->y = (float)getRequiredInt(node, "y", "entities");
+		self->x = (float)getRequiredCoordinate(node, "x", "entities");
+		self->y = (float)getRequiredCoordinate(node, "y", "entities");
 
 		self->load(node);
 
@@ -377,6 +395,12 @@ static void checkSpawnTimes(void)
 	if (world.maxEnemySpawnTime < world.minEnemySpawnTime)
 	{
 		rejectWorld("maxEnemySpawnTime", "is below minEnemySpawnTime");
+	}
+
+	// The timer counts frames.
+	if (world.maxEnemySpawnTime > INT_MAX / FPS - 1)
+	{
+		rejectWorld("maxEnemySpawnTime", "is too large");
 	}
 }
 

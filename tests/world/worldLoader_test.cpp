@@ -330,6 +330,14 @@ TEST_F(WorldFile, UnusableWorldFilesAreRejectedNamingFileAndKey)
 		 "'objectives.totalValue' is missing"},
 		{"too many objectives", rawWorld("bad", "{\"objectives\": [" + objectives + "]}"), "'objectives' holds more than the 11 objectives"},
 		{"unknown kind", rawWorld("bad", R"({"entities": [{"type": "Nothing", "x": 0, "y": 0}]})"), "No such entity definition 'Nothing'"},
+		{"spawn time beyond a timer", rawWorld("bad", R"({"minEnemySpawnTime": 1, "maxEnemySpawnTime": 2147483647, "enemyTypes": "Pistol"})"),
+		 "'maxEnemySpawnTime' is too large"},
+		{"entity far off the map", rawWorld("bad", R"({"entities": [{"type": "TestThing", "x": 0, "y": 1e30}]})"),
+		 "'entities.y' is out of range .-12800 to 25600."},
+		{"entity left of the range", rawWorld("bad", R"({"entities": [{"type": "TestThing", "x": -12801, "y": 0}]})"),
+		 "'entities.x' is out of range"},
+		{"trigger wider than an int can add", rawWorld("bad", R"({"triggers": [{"name": "t", "targetNames": "", "message": "", "x": 0, "y": 0, "w": 2147483647, "h": 1}]})"),
+		 "'triggers.w' is out of range"},
 	};
 
 	for (const Case &c : cases)
@@ -341,6 +349,13 @@ TEST_F(WorldFile, UnusableWorldFilesAreRejectedNamingFileAndKey)
 
 		EXPECT_EXIT(loadWorld("bad"), testing::ExitedWithCode(1), c.message);
 	}
+
+	// The ends of the range are still places (off the map, which only warns).
+	writeWorldFile("edge", rawWorld("edge", R"({"entities": [{"type": "TestThing", "x": -12800, "y": 25600}]})"));
+	loadWorld("edge");
+
+	EXPECT_EQ(world.entityTail->x, -12800);
+	EXPECT_EQ(world.entityTail->y, 25600);
 }
 
 TEST_F(WorldFile, FailedWriteIsFatal)
