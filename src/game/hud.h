@@ -1,4 +1,5 @@
-// The in-mission HUD: the message strip and the info box.
+// The in-mission HUD: the bars, the weapon, the inventory strip, the boss bar,
+// the message strip and the info box, and the objectives and inventory panel.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -36,7 +37,8 @@ struct Hud
 
 extern Hud hud;
 
-// At every mission start: no message shown. The info box is left alone.
+// At every mission start: no message shown, and the pictures looked up. The
+// info box is left alone.
 void initHud(void);
 // Once per world logic frame: the message and the info box run down.
 void doHud(void);
@@ -45,3 +47,11 @@ void doHud(void);
 void setGameplayMessage(int type, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Keeps the info box up while it is called every frame.
 void showInfoMessage(const char *text);
+
+// Draws the bars, the weapon, the inventory strip, the boss bar or the
+// message, the info box and (with -debug) the hero's tile position onto the
+// world view, in window pixels.
+void drawHud(void);
+// Dims the world view and draws the objectives and inventory panel on the
+// interface layer; showContinue adds the prompt to carry on.
+void drawInventory(int showContinue);

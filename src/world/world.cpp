@@ -843,8 +843,13 @@ void drawWorld(void)
 	switch (world.state)
 	{
 		case WS_PAUSED:
+			drawWorldPicture();
+			drawInventory(0);
+			break;
+
 		case WS_INTRO:
 			drawWorldPicture();
+			drawInventory(1);
 			break;
 
 		case WS_GAME_OVER:
@@ -855,6 +860,7 @@ void drawWorld(void)
 			if (world.freezeFrames == 0)
 			{
 				drawWorldPicture();
+				drawHud();
 			}
 			break;
 	}

@@ -5,6 +5,7 @@
 #include "common.h"
 #include "game/hud.h"
 #include "system/draw.h"
+#include "system/graphics_support.h"
 
 class HudMessages : public testing::Test
 {
@@ -14,6 +15,9 @@ class HudMessages : public testing::Test
 		colors.white = {255, 255, 255, 255};
 		colors.cyan = {0, 255, 255, 255};
 		colors.green = {0, 255, 0, 255};
+
+		// the pictures are looked up too, here without a renderer
+		writeAtlasPicture("gfx/atlas/atlas.png");
 
 		initHud();
 	}

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "system/atlas.h"
 #include "system/files.h"
+#include "system/locale.h"
 #include "system/lookup.h"
 #include "system/sprites.h"
 #include "system/util.h"
@@ -230,6 +231,7 @@ void WorldFixture::SetUp()
 	copySourceFile("tests/fixtures/game/data/meta/meta.json", "data/meta/meta.json");
 	copySourceFile("tests/fixtures/game/data/misc/trophies.json", "data/misc/trophies.json");
 
+	initStrings();
 	initAtlas();
 	initSprites();
 	initWidgets();

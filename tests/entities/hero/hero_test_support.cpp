@@ -8,6 +8,7 @@
 #include "system/locale.h"
 #include "system/lookup.h"
 #include "system/sprites.h"
+#include "system/graphics_support.h"
 #include "system/util.h"
 #include "test_support.h"
 #include "world/entityFactory.h"
@@ -75,6 +76,8 @@ void HeroTest::SetUp(void)
 
 	writeHeroSprites();
 	writeParticleSprites("gfx/sprites/JorlSpin/0.png");
+	// the HUD looks up the atlas picture at every mission start
+	writeAtlasPicture("gfx/atlas/atlas.png");
 	initAtlas();
 	initSprites();
 	initParticles();
