@@ -18,6 +18,7 @@
 #include "world/camera.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/objectives.h"
 #include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world.h"
@@ -63,35 +64,6 @@ void clearWorldRecord(void)
 	world.triggerTail = &world.triggerHead;
 }
 
-static void destroyObjectiveList(void)
-{
-	Objective *o, *next;
-
-	for (o = world.objectiveHead.next; o != NULL; o = next)
-	{
-		next = o->next;
-		free(o);
-	}
-
-	world.objectiveHead.next = NULL;
-	world.objectiveTail = &world.objectiveHead;
-	world.numObjectives = 0;
-}
-
-static void destroyTriggerList(void)
-{
-	Trigger *t, *next;
-
-	for (t = world.triggerHead.next; t != NULL; t = next)
-	{
-		next = t->next;
-		free(t);
-	}
-
-	world.triggerHead.next = NULL;
-	world.triggerTail = &world.triggerHead;
-}
-
 void destroyWorld(void)
 {
 	for (int i = 0; i < world.numEntityTypes; i++)
@@ -104,9 +76,9 @@ void destroyWorld(void)
 	world.entityTypes = NULL;
 	world.numEntityTypes = 0;
 
-	destroyTriggerList();
+	destroyTriggers();
 
-	destroyObjectiveList();
+	destroyObjectives();
 
 	if (world.entityTail == NULL)
 	{
@@ -252,6 +224,8 @@ void initWorld(void)
 	loadMusic(world.music);
 
 	initQuadtree(&world.quadtree);
+
+	initObjectives();
 
 	initParticles();
 
@@ -431,6 +405,8 @@ static void doPlaying(void)
 			doJorl();
 
 			doWorldCommon();
+
+			doTriggers();
 
 			checkAllObjectivesComplete();
 
