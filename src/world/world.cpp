@@ -1,6 +1,7 @@
 #include "common.h"
 
 #include "entities/hero/jorl.h"
+#include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/save.h"
@@ -230,6 +231,8 @@ void initWorld(void)
 	initParticles();
 
 	initHud();
+
+	initWeapons();
 
 	initMap();
 

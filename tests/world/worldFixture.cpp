@@ -205,6 +205,7 @@ void WorldFixture::SetUp()
 		{"filename": "gfx/test/marker0.png", "x": 0, "y": 0, "w": 18, "h": 18},
 		{"filename": "gfx/test/marker1.png", "x": 16, "y": 0, "w": 18, "h": 18},
 		{"filename": "gfx/test/marker2.png", "x": 32, "y": 0, "w": 18, "h": 18},
+		{"filename": "gfx/test/shot.png", "x": 0, "y": 0, "w": 12, "h": 6},
 		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32}
 	])");
 	writeTestFile("data/sprites/world.json", R"([
@@ -218,6 +219,20 @@ void WorldFixture::SetUp()
 		{"name": "JorlAquaSpin", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
 		{"name": "TestBlock", "frame": [{"time": -1, "content": "gfx/test/block.png"}]},
 		{"name": "TestEnemy", "frame": [{"time": -1, "content": "gfx/test/enemy.png"}]},
+		{"name": "BulletRight", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "BulletLeft", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "PlasmaRight", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "PlasmaLeft", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "AimedShot", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "SpreadShot", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "AlienSpreadShot", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "Laser", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "AlienLaser", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "Grenade", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "AlienGrenade", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "ShotgunPellet", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "MissileRight", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "MissileLeft", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
 		{"name": "Marker", "frame": [
 			{"time": 10, "content": "gfx/test/marker0.png"},
 			{"time": 10, "content": "gfx/test/marker1.png"},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entities/hero/jorl.h"
+#include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "system/input.h"
@@ -14,10 +15,6 @@
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/world.h"
-
-// The hero carries weapons 0 to 4; under water only the pistol works.
-#define JORL_PISTOL 0
-#define NUM_JORL_WEAPONS 5
 
 #define MAX_OXYGEN 600
 #define MAX_RELOAD 60
@@ -116,7 +113,7 @@ Entity *initJorl(void)
 	j->flags |= EF_EXPLOSION_RESISTANT | EF_SWIMS;
 
 	j->oxygen = MAX_OXYGEN;
-	j->weaponType = JORL_PISTOL;
+	j->weaponType = WPN_PISTOL;
 	j->reload = 0;
 
 	j->health = j->healthMax = game.hearts;
@@ -141,16 +138,37 @@ Entity *initJorl(void)
 	return j;
 }
 
-// Fires the current weapon and counts the shot.
-//
-// TO DO with the weapons: dispatch by weaponType - 0 fireJorlPistol(),
-// 1 firePlasma(j), 2 fireSpread(j, 3), 3 fireLaser(j), 4 fireGrenade(j) -
-// then game.stats[STAT_SHOTS_FIRED]++. Each routine sets j->reload. Until the
-// routines are in, a press fires nothing and counts nothing, so holding fire
-// does not inflate the shots statistic.
+// Fires the current weapon and counts the shot; the weapon sets the reload.
+// A weapon number the hero cannot carry fires nothing and counts nothing.
 static void fireWeapon(Jorl *j)
 {
-	(void)j;
+	switch (j->weaponType)
+	{
+		case WPN_PISTOL:
+			fireJorlPistol();
+			break;
+
+		case WPN_PLASMA:
+			firePlasma(j);
+			break;
+
+		case WPN_SPREAD:
+			fireSpread(j, SPREAD_SHOTS);
+			break;
+
+		case WPN_LASER:
+			fireLaser(j);
+			break;
+
+		case WPN_GRENADES:
+			fireGrenade(j);
+			break;
+
+		default:
+			return;
+	}
+
+	game.stats[STAT_SHOTS_FIRED]++;
 }
 
 // The jetpack in air, the aqualung in water, both fed by power.
@@ -298,7 +316,7 @@ static void swim(Jorl *j)
 	}
 
 	// Only the pistol works under water.
-	if (isControl(CONTROL_FIRE) && j->reload == 0 && j->weaponType == JORL_PISTOL)
+	if (isControl(CONTROL_FIRE) && j->reload == 0 && j->weaponType == WPN_PISTOL)
 	{
 		fireWeapon(j);
 	}
