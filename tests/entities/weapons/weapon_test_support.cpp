@@ -4,7 +4,6 @@
 
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
-#include "game/hud.h"
 #include "system/atlas.h"
 #include "system/locale.h"
 #include "system/lookup.h"
@@ -116,7 +115,6 @@ void WeaponTest::SetUp(void)
 	initAtlas();
 	initSprites();
 	initEntityFactory();
-	initHud();
 	initWeapons();
 
 	memset(game.stats, 0, sizeof(game.stats));
