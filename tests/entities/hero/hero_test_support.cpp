@@ -164,6 +164,7 @@ void HeroTest::step(void)
 	world.frameCounter = (world.frameCounter + 1) % 600;
 	doHud();
 	doEntities();
+	doParticles();
 }
 
 void HeroTest::steps(int n)

@@ -1,7 +1,7 @@
 // A small world for stepping the hero: a long floor, his sprites, his
 // controls bound to keys, and a frame step that runs what a playing world
 // frame runs for him: the camera, the developer keys, his control routine,
-// the HUD timers and the entity update.
+// the HUD timers, the entity update and the particles.
 #pragma once
 
 #include "entities/hero/jorl.h"
