@@ -2,6 +2,7 @@
 
 #include "entities/hero/jorl.h"
 #include "entities/items/item.h"
+#include "entities/weapons/weapons.h"
 #include "game/hud.h"
 #include "system/atlas.h"
 #include "system/draw.h"
@@ -17,6 +18,7 @@
 #define STR_INCOMPLETE 2
 #define STR_COMPLETE 3
 #define STR_PRESS_FIRE 4
+#define STR_WEAPON 10
 
 // The bars: each heart or cell is 12 pixels, up to 50 of them.
 #define BAR_X 35
@@ -310,6 +312,8 @@ void drawHud(void)
 		drawPower(jorl);
 
 		drawOxygen(jorl);
+
+		drawText(10, 82, 16, TEXT_ALIGN_LEFT, colors.white, app.strings[STR_WEAPON], getWeaponName(jorl->weaponType));
 
 		if (app.config.inventory)
 		{

@@ -570,6 +570,9 @@ class HudInWorld : public WorldFixture
 
 TEST_F(HudInWorld, TheWorldDrawsThePanelInTheIntroAndTheHudInPlay)
 {
+	SDL_Rect weaponArea = {0, 78, 400, 30};
+	auto white = [](Pixel p) { return isWhite(p); };
+
 	installFont(readTestFile(std::string(FIXTURE_DIR) + "/game/data/locale/characters.dat"));
 	initFonts();
 
@@ -581,7 +584,7 @@ TEST_F(HudInWorld, TheWorldDrawsThePanelInTheIntroAndTheHudInPlay)
 	drawWorld();
 	useTarget(app.uiBuffer);
 	EXPECT_TRUE(isPanelOutline(readPixel(240, 85))) << "the panel in the intro";
-	EXPECT_GT(findPixels({400, 638, 480, 40}, [](Pixel p) { return isWhite(p); }).w, 0) << "with its prompt";
+	EXPECT_GT(findPixels({400, 638, 480, 40}, white).w, 0) << "with its prompt";
 
 	Jorl *jorl = getJorl();
 	ASSERT_NE(jorl, nullptr);
@@ -592,10 +595,30 @@ TEST_F(HudInWorld, TheWorldDrawsThePanelInTheIntroAndTheHudInPlay)
 	world.frameCounter = 45;
 	prepareScene();
 	drawWorld();
-	useTarget(app.backBuffer);
-	EXPECT_TRUE(isColour(readPixel(36, 17), 0, 225, 0)) << "the health bar in play";
 	useTarget(app.uiBuffer);
 	EXPECT_EQ(readPixel(240, 85).a, 0) << "no panel in play";
+	useTarget(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(36, 17), 0, 225, 0)) << "the health bar in play";
+
+	// the weapon line, against the same text drawn alone
+	for (int weaponType : {0, 3})
+	{
+		const char *name = weaponType == 0 ? "Pistol" : "Laser Cannon";
+
+		jorl->weaponType = weaponType;
+		prepareScene();
+		drawWorld();
+		useTarget(app.backBuffer);
+		SDL_Rect weapon = findPixels(weaponArea, white);
+
+		clearTarget(app.backBuffer, CLEAR);
+		drawText(10, 82, 16, TEXT_ALIGN_LEFT, colors.white, "Weapon: %s", name);
+		SDL_Rect expected = findPixels(weaponArea, white);
+
+		ASSERT_GT(expected.w, 0);
+		EXPECT_EQ(weapon.x, expected.x) << name;
+		EXPECT_EQ(weapon.w, expected.w) << name;
+	}
 
 	world.freezeFrames = 10;
 	prepareScene();
@@ -603,10 +626,13 @@ TEST_F(HudInWorld, TheWorldDrawsThePanelInTheIntroAndTheHudInPlay)
 	useTarget(app.backBuffer);
 	EXPECT_TRUE(isColour(readPixel(36, 17), 0, 0, 0)) << "nothing during a freeze";
 
+	world.freezeFrames = 0;
 	world.state = WS_PAUSED;
 	prepareScene();
 	drawWorld();
 	useTarget(app.uiBuffer);
 	EXPECT_TRUE(isPanelOutline(readPixel(240, 85))) << "the panel while paused";
-	EXPECT_EQ(findPixels({400, 638, 480, 40}, [](Pixel p) { return isWhite(p); }).w, 0) << "without the prompt";
+	EXPECT_EQ(findPixels({400, 638, 480, 40}, white).w, 0) << "without the prompt";
+	useTarget(app.backBuffer);
+	EXPECT_FALSE(isColour(readPixel(36, 17), 0, 225, 0)) << "no HUD while paused";
 }
