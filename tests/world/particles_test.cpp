@@ -343,3 +343,59 @@ TEST_F(ParticleDrawing, EachLayerDrawsOnlyItsOwnParticlesInTheView)
 
 	EXPECT_EQ(far->onScreen, 0);
 }
+
+TEST_F(ParticleDrawing, ParticlesMoveWithThePlayingWorldOnlyAndGoWithIt)
+{
+	compileWorld("sparks", worldJson("sparks", ""), defaultGrid());
+	startWorld("sparks");
+
+	holdControl(CONTROL_FIRE, true);
+	runFrames(1);
+	holdControl(CONTROL_FIRE, false);
+
+	// The hero's arrival stars wait out the freeze where they are.
+	ASSERT_NE(world.particleHead.next, nullptr);
+	Particle *star = world.particleHead.next;
+	const float life = star->life;
+
+	runFrames(29);
+	EXPECT_EQ(world.freezeFrames, 1);
+	EXPECT_EQ(star->life, life);
+
+	destroyParticles();
+	runFrames(1);
+
+	addBloodParticle(100, 100);
+	Particle *p = world.particleHead.next;
+	p->life = 100;
+
+	runFrames(3);
+	EXPECT_FLOAT_EQ(p->y, 103);
+	EXPECT_FLOAT_EQ(p->life, 97);
+
+	holdControl(CONTROL_PAUSE, true);
+	runFrames(1);
+	holdControl(CONTROL_PAUSE, false);
+	ASSERT_EQ(world.state, WS_PAUSED);
+
+	// The frame of the press still played.
+	runFrames(10);
+	EXPECT_FLOAT_EQ(p->y, 104) << "still while paused";
+	EXPECT_FLOAT_EQ(p->life, 96);
+
+	holdControl(CONTROL_PAUSE, true);
+	runFrames(1);
+	holdControl(CONTROL_PAUSE, false);
+	ASSERT_EQ(world.state, WS_PLAYING);
+
+	EXPECT_FLOAT_EQ(p->y, 104);
+	runFrames(1);
+	EXPECT_FLOAT_EQ(p->y, 105);
+
+	// Drawn in both layers of the world's picture.
+	drawWorld();
+
+	destroyWorld();
+	EXPECT_EQ(world.particleHead.next, nullptr);
+	EXPECT_EQ(world.particleTail, &world.particleHead);
+}
