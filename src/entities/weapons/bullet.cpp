@@ -6,6 +6,7 @@
 #include "world/camera.h"
 #include "world/entity.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/world.h"
 
 #define BULLET_FLAGS (EF_WEIGHTLESS | EF_NO_ENVIRONMENT | EF_IGNORE_BULLETS | EF_KILL_OFFSCREEN | EF_NO_TELEPORT)
@@ -76,8 +77,7 @@ void hurtEntity(Entity *other, int amount)
 
 void addHitSparks(Entity *b)
 {
-	// TO DO with the particle effects: addSparkParticles(b->x, b->y).
-	(void)b;
+	addSparkParticles(b->x, b->y);
 }
 
 void addHitFlesh(Entity *b)

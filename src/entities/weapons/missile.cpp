@@ -3,6 +3,7 @@
 #include "entities/weapons/bullet.h"
 #include "system/util.h"
 #include "world/entity.h"
+#include "world/particles.h"
 
 #define MISSILE_FLAGS (EF_WEIGHTLESS | EF_NO_ENVIRONMENT | EF_IGNORE_BULLETS | EF_KILL_OFFSCREEN | EF_NO_TELEPORT)
 #define MISSILE_BLAST_RADIUS 65
@@ -27,8 +28,7 @@ void missileTick(void)
 	// A flame trail at its rear, every other frame.
 	if (self->health & 1)
 	{
-		// TO DO with the particle effects:
-		// addFlameParticle(self->x + self->facing * self->w + rrnd(-2, 2), self->y + self->h / 2, 0).
+		addFlameParticle(self->x + self->facing * self->w + rrnd(-2, 2), self->y + self->h / 2, 0);
 	}
 }
 

@@ -13,6 +13,7 @@
 #include "world/entities.h"
 #include "world/entityFactory.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 
 namespace
@@ -112,8 +113,10 @@ void WeaponTest::SetUp(void)
 	initStrings();
 
 	writeSprites();
+	ASSERT_TRUE(writeParticleSprites("gfx/sprites/TestTarget.png"));
 	initAtlas();
 	initSprites();
+	initParticles();
 	initEntityFactory();
 	initWeapons();
 
@@ -153,6 +156,8 @@ void WeaponTest::TearDown(void)
 {
 	memset(app.keyboard, 0, sizeof(app.keyboard));
 	world.player = NULL;
+
+	destroyParticles();
 
 	WorldTest::TearDown();
 }
