@@ -10,7 +10,7 @@
 #define MAX_MOVE_PASSES 3
 #define STUCK_CONTACTS 3
 #define MAX_LANDING_SPEED 12
-#define PUSH_FACTOR 0.35f
+#define PUSH_FACTOR 0.35
 
 Entity *touched[MAX_TOUCHED];
 
@@ -69,7 +69,8 @@ static void takeOutStuck(Entity *mover, Entity *other)
 // The hero walking into a push block moves it by a part of his speed.
 static void pushBlock(Entity *hero, Entity *block, float dx, int sx, Position *p)
 {
-	float push = dx * PUSH_FACTOR;
+	// Worked out in double and rounded once to a float.
+	float push = (float)(dx * PUSH_FACTOR);
 	float target = block->x + push;
 	float startY = block->y;
 

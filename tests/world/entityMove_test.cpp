@@ -295,6 +295,23 @@ TEST_F(EntityMoveTest, TheHeroPushesABlockAtAThirdOfHisSpeed)
 	EXPECT_FLOAT_EQ(p.x, block->x + 32);
 }
 
+TEST_F(EntityMoveTest, ThePushIsRoundedOnceToAFloat)
+{
+	// At 9 a float product of 0.35 would come out one step lower.
+	Entity *block = addEntity(0, 100, 32, 32, ET_PUSHBLOCK);
+	Entity *hero = mover(-40, 100, 32, 32, ET_JORL);
+	Position p = {-31, 100};
+
+	block->isSolid = 1;
+	hero->dx = 9;
+
+	self = hero;
+	moveToOthers(9, 0, &p);
+
+	EXPECT_EQ(block->x, (float)(9 * 0.35));
+	EXPECT_NE(block->x, 9 * 0.35f);
+}
+
 TEST_F(EntityMoveTest, ABlockAgainstAWallDoesNotMoveAndStopsTheHero)
 {
 	fillTiles(3, 1, 1, 2, 4);
