@@ -79,52 +79,6 @@ SDL_Texture *GraphicsTest::solidTexture(int w, int h, Uint8 r, Uint8 g, Uint8 b,
 	return toTexture(s, 1);
 }
 
-static LogCapture *activeCapture = nullptr;
-static SDL_LogOutputFunction previousOutput;
-static void *previousUserdata;
-static SDL_LogPriority previousPriority;
-
-static void captureLog(void *userdata, int category, SDL_LogPriority priority, const char *message)
-{
-	if (activeCapture != nullptr)
-	{
-		activeCapture->lines.push_back(message);
-	}
-
-	if (previousOutput != nullptr)
-	{
-		previousOutput(previousUserdata, category, priority, message);
-	}
-}
-
-LogCapture::LogCapture()
-{
-	SDL_LogGetOutputFunction(&previousOutput, &previousUserdata);
-	previousPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
-	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
-	SDL_LogSetOutputFunction(captureLog, nullptr);
-	activeCapture = this;
-}
-
-LogCapture::~LogCapture()
-{
-	activeCapture = nullptr;
-	SDL_LogSetOutputFunction(previousOutput, previousUserdata);
-	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, previousPriority);
-}
-
-int LogCapture::count(const std::string &text) const
-{
-	int n = 0;
-
-	for (const std::string &line : lines)
-	{
-		n += line.find(text) != std::string::npos;
-	}
-
-	return n;
-}
-
 void writeAtlasPicture(const std::string &path)
 {
 	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common.h"
+#include "log_capture.h"
 
 #define SYSTEM_FONT "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"
 
@@ -67,18 +68,6 @@ public:
 
 	// A texture of w by h in one colour.
 	SDL_Texture *solidTexture(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
-};
-
-// Log lines at or above the priority, collected while a LogCapture lives.
-class LogCapture
-{
-public:
-	LogCapture();
-	~LogCapture();
-
-	int count(const std::string &text) const;
-
-	std::vector<std::string> lines;
 };
 
 // The data fixtures, written into the scratch folder.

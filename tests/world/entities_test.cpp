@@ -581,7 +581,7 @@ TEST_F(EntityUpdate, StuckItemIsResetBeforeItEntersTheTree)
 	initAtlas();
 	initSprites();
 
-	WorldLog log;
+	LogCapture log;
 
 	initEntities();
 

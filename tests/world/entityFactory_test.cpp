@@ -134,7 +134,7 @@ TEST_F(EntityFactoryTest, NamesMatchExactly)
 	world.entityCounter = 7;
 
 	{
-		WorldLog log;
+		LogCapture log;
 		Entity *e = createEntity("Door");
 
 		ASSERT_NE(e, nullptr);
@@ -162,7 +162,7 @@ TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
 
 	setStems({"Pistol", "Grenade"});
 
-	WorldLog log;
+	LogCapture log;
 	srand(5);
 
 	for (int i = 0; i < 400; i++)

@@ -401,7 +401,7 @@ TEST_F(EntityMoveTest, AFullTouchedListDropsContactsWithAWarning)
 	Entity *e = mover(90, 100, 32, 32);
 	Position p = {95, 100};
 
-	WorldLog log;
+	LogCapture log;
 	self = e;
 	moveToOthers(5, 0, &p);
 

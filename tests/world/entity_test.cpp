@@ -67,7 +67,7 @@ TEST_F(EntityTest, MissingInitAndResetOnlyWarn)
 	copyText(e->name, "crate", sizeof(e->name));
 	e->type = ET_ITEM;
 
-	WorldLog log;
+	LogCapture log;
 	self = e;
 	e->init();
 	e->reset();
@@ -209,7 +209,7 @@ TEST_F(EntityTest, CurrentSpriteFallsBackToFrameZeroOnce)
 	// Turning to a sprite with fewer frames.
 	e->facing = FACING_LEFT;
 
-	WorldLog log;
+	LogCapture log;
 	EXPECT_EQ(e->getCurrentSprite(), &left.images[0]);
 	EXPECT_EQ(e->spriteFrame, 0);
 	EXPECT_EQ(e->getCurrentSprite(), &left.images[0]);

@@ -97,7 +97,7 @@ TEST_F(MapTest, ParsingReadsRowsOfValuesAndRejectsDamagedText)
 
 	for (const Case &c : cases)
 	{
-		WorldLog log;
+		LogCapture log;
 
 		EXPECT_EQ(parseMapData(c.text.data(), c.text.size(), "test.raw.z") != 0, c.ok) << c.what;
 
@@ -149,7 +149,7 @@ TEST_F(MapTest, BoundsComeFromTheUsedTiles)
 		app.config.winWidth = c.winWidth;
 		app.config.winHeight = c.winHeight;
 
-		WorldLog log;
+		LogCapture log;
 		calculateMapBounds();
 
 		const MapBounds &b = world.map.bounds;

@@ -123,7 +123,7 @@ TEST_F(QuadtreeTest, EntitiesGoToTheDeepestNodeThatHoldsThemStrictly)
 
 TEST_F(QuadtreeTest, NodesAndQueryBuffersGrowInStepsOfEight)
 {
-	WorldLog log;
+	LogCapture log;
 
 	EXPECT_EQ(getAllEntsWithin(0, 0, 100, 100)[0], nullptr);
 
@@ -373,7 +373,7 @@ TEST_F(QuadtreeTest, SteadyPlayAllocatesNothing)
 		ents[i]->x = startX[i];
 	}
 
-	WorldLog log;
+	LogCapture log;
 
 	for (int t = 0; t < 20; t++)
 	{

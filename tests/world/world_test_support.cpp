@@ -128,46 +128,6 @@ void writeMapFile(const std::string &id, const std::string &text)
 	ASSERT_TRUE(writeTestFile("data/maps/raw/" + id + ".raw.z", compressText(text)));
 }
 
-static void captureLine(void *data, int category, SDL_LogPriority priority, const char *message)
-{
-	static_cast<WorldLog *>(data)->lines.push_back(message);
-}
-
-WorldLog::WorldLog(void)
-{
-	SDL_LogGetOutputFunction(&previousFunction, &previousData);
-	previousPriority = SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION);
-
-	SDL_LogSetOutputFunction(captureLine, this);
-	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_VERBOSE);
-}
-
-WorldLog::~WorldLog(void)
-{
-	SDL_LogSetOutputFunction(previousFunction, previousData);
-	SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, previousPriority);
-}
-
-bool WorldLog::contains(const std::string &text) const
-{
-	return count(text) > 0;
-}
-
-int WorldLog::count(const std::string &text) const
-{
-	int n = 0;
-
-	for (const std::string &line : lines)
-	{
-		if (line.find(text) != std::string::npos)
-		{
-			n++;
-		}
-	}
-
-	return n;
-}
-
 bool writeParticleSprites(const std::string &picture)
 {
 	std::string star;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common.h"
+#include "log_capture.h"
 #include "world/entity.h"
 #include "world/world.h"
 
@@ -41,21 +42,3 @@ void writeMapFile(const std::string &id, const std::string &text);
 // the atlas picture given (and a stand-in atlas texture file when there is
 // none); call before initSprites.
 bool writeParticleSprites(const std::string &picture);
-
-// Captures the game's log lines (every priority) while it lives.
-class WorldLog
-{
-  public:
-	WorldLog(void);
-	~WorldLog(void);
-
-	bool contains(const std::string &text) const;
-	int count(const std::string &text) const;
-
-	std::vector<std::string> lines;
-
-  private:
-	SDL_LogOutputFunction previousFunction;
-	void *previousData;
-	SDL_LogPriority previousPriority;
-};
