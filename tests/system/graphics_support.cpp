@@ -79,20 +79,29 @@ SDL_Texture *GraphicsTest::solidTexture(int w, int h, Uint8 r, Uint8 g, Uint8 b,
 	return toTexture(s, 1);
 }
 
-void writeAtlasPicture(const std::string &path)
+void writePicture(const std::string &path, int w, int h, const std::vector<PictureArea> &areas)
 {
-	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
-	SDL_Rect red = {0, 0, 16, 16}, green = {16, 0, 16, 16}, blue = {32, 0, 32, 32}, white = {0, 16, 16, 16};
+	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
 
 	SDL_FillRect(s, NULL, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-	SDL_FillRect(s, &red, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-	SDL_FillRect(s, &green, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-	SDL_FillRect(s, &blue, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-	SDL_FillRect(s, &white, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+
+	for (const PictureArea &a : areas)
+	{
+		SDL_FillRect(s, &a.rect, SDL_MapRGBA(s->format, a.colour.r, a.colour.g, a.colour.b, a.colour.a));
+	}
 
 	fs::create_directories(fs::path(path).parent_path());
 	IMG_SavePNG(s, path.c_str());
 	SDL_FreeSurface(s);
+}
+
+void writeAtlasPicture(const std::string &path)
+{
+	writePicture(path, 64, 32,
+		{{{0, 0, 16, 16}, {255, 0, 0, 255}},
+		 {{16, 0, 16, 16}, {0, 255, 0, 255}},
+		 {{32, 0, 32, 32}, {0, 0, 255, 255}},
+		 {{0, 16, 16, 16}, {255, 255, 255, 255}}});
 }
 
 void writeAtlasJson(const std::string &json)

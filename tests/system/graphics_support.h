@@ -70,6 +70,14 @@ public:
 	SDL_Texture *solidTexture(int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 };
 
+// A PNG picture of w by h, clear but for the areas filled in their colours.
+struct PictureArea
+{
+	SDL_Rect rect;
+	SDL_Color colour;
+};
+void writePicture(const std::string &path, int w, int h, const std::vector<PictureArea> &areas);
+
 // The data fixtures, written into the scratch folder.
 // An atlas picture of 64x32: red (0,0,16,16), green (16,0,16,16), blue
 // (32,0,32,32), white (0,16,16,16); atlasJson lists the entries.

@@ -26,18 +26,7 @@ class EntityFactoryTest : public WorldTest
 	// Kinds built for the test, appended behind the registered definitions.
 	void addTestDefinition(EntityDefinition *def, const char *name)
 	{
-		EntityDefinition *last = getEntityDefinitions();
-
-		memset(def, 0, sizeof(EntityDefinition));
-		copyText(def->name, name, sizeof(def->name));
-		def->init = createTestKind;
-
-		while (last->next != NULL)
-		{
-			last = last->next;
-		}
-
-		last->next = def;
+		::addTestDefinition(def, name, createTestKind);
 	}
 
 	void setStems(std::vector<std::string> stems)

@@ -1,5 +1,4 @@
 // Drawing the tile map from the atlas, read back from the world view.
-#include <filesystem>
 #include <set>
 
 #include "system/graphics_support.h"
@@ -13,24 +12,16 @@
 #include "world/camera.h"
 #include "world/map.h"
 
-namespace fs = std::filesystem;
 
 // Tile 9 is red, the void picture (255) grey, water blue, the first blood
 // decal a green 16 by 16 square; tile 10 has no picture.
 static void writeMapAtlas(void)
 {
-	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_RGBA32);
-	SDL_Rect red = {0, 0, 64, 64}, grey = {64, 0, 64, 64}, blue = {128, 0, 64, 64}, green = {192, 0, 16, 16};
-
-	SDL_FillRect(s, NULL, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-	SDL_FillRect(s, &red, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-	SDL_FillRect(s, &grey, SDL_MapRGBA(s->format, 100, 100, 100, 255));
-	SDL_FillRect(s, &blue, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-	SDL_FillRect(s, &green, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-
-	fs::create_directories("gfx/atlas");
-	IMG_SavePNG(s, "gfx/atlas/atlas.png");
-	SDL_FreeSurface(s);
+	writePicture("gfx/atlas/atlas.png", 256, 64,
+		{{{0, 0, 64, 64}, {255, 0, 0, 255}},
+		 {{64, 0, 64, 64}, {100, 100, 100, 255}},
+		 {{128, 0, 64, 64}, {0, 0, 255, 255}},
+		 {{192, 0, 16, 16}, {0, 255, 0, 255}}});
 
 	std::string json = R"([
 		{"filename": "gfx/tiles/testSet/9.png", "x": 0, "y": 0, "w": 64, "h": 64},

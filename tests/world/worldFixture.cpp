@@ -15,6 +15,7 @@
 #include "test_support.h"
 #include "world/entityFactory.h"
 #include "world/world.h"
+#include "world/worldLoader.h"
 #include "world/world_test_support.h"
 
 namespace fs = std::filesystem;
@@ -64,11 +65,8 @@ static void thingActivate(int on)
 
 static TestThing *createThing(int type)
 {
-	TestThing *t = allocEntity<TestThing>();
+	TestThing *t = makeEntity<TestThing>(0, 0, 0, 0, type);
 
-	initEntity(t);
-
-	t->type = type;
 	setSprite(t, "TestBlock");
 	t->init = noInit;
 	t->tick = testTick;
@@ -138,11 +136,8 @@ static void unitSave(cJSON *root)
 
 static Entity *initTestEnemy(void)
 {
-	Unit *u = allocEntity<Unit>();
+	Unit *u = makeEntity<Unit>(0, 0, 0, 0, ET_ENEMY);
 
-	initEntity(u);
-
-	u->type = ET_ENEMY;
 	setSprite(u, "TestEnemy");
 	u->init = noInit;
 	u->tick = testTick;
@@ -154,23 +149,6 @@ static Entity *initTestEnemy(void)
 }
 
 static EntityDefinition testDefinitions[8];
-
-static void addTestDefinition(int i, const char *name, EntityCreator creator)
-{
-	EntityDefinition *last = getEntityDefinitions();
-	EntityDefinition *def = &testDefinitions[i];
-
-	memset(def, 0, sizeof(EntityDefinition));
-	copyText(def->name, name, sizeof(def->name));
-	def->init = creator;
-
-	while (last->next != NULL)
-	{
-		last = last->next;
-	}
-
-	last->next = def;
-}
 
 static void copySourceFile(const std::string &from, const std::string &to)
 {
@@ -260,12 +238,12 @@ void WorldFixture::SetUp()
 
 	int n = 0;
 
-	addTestDefinition(n++, "TestThing", initTestThing);
-	addTestDefinition(n++, "TestTarget", initTestTarget);
-	addTestDefinition(n++, "TestBoss", initTestBoss);
-	addTestDefinition(n++, "TestEnemy", initTestEnemy);
-	addTestDefinition(n++, "TestDying", initTestDying);
-	addTestDefinition(n++, "TestSwitch", initTestSwitch);
+	addTestDefinition(&testDefinitions[n++], "TestThing", initTestThing);
+	addTestDefinition(&testDefinitions[n++], "TestTarget", initTestTarget);
+	addTestDefinition(&testDefinitions[n++], "TestBoss", initTestBoss);
+	addTestDefinition(&testDefinitions[n++], "TestEnemy", initTestEnemy);
+	addTestDefinition(&testDefinitions[n++], "TestDying", initTestDying);
+	addTestDefinition(&testDefinitions[n++], "TestSwitch", initTestSwitch);
 
 	testTickHook = NULL;
 
@@ -286,15 +264,7 @@ void WorldFixture::TearDown()
 
 bool WorldFixture::isEntityDefinition(const char *name)
 {
-	for (EntityDefinition *def = getEntityDefinitions(); def != NULL; def = def->next)
-	{
-		if (strcmp(def->name, name) == 0)
-		{
-			return true;
-		}
-	}
-
-	return false;
+	return isLoadableEntityType(name) != 0;
 }
 
 std::string WorldFixture::defaultGrid(void)

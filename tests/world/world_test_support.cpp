@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 #include "system/files.h"
+#include "system/util.h"
 #include "world/entityMove.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -44,19 +45,26 @@ void WorldTest::TearDown(void)
 	self = NULL;
 }
 
-Entity *makeEntity(float x, float y, int w, int h, int type)
+void addTestDefinition(EntityDefinition *def, const char *name, EntityCreator creator)
 {
-	Entity *e = allocEntity<Entity>();
+	EntityDefinition *last = getEntityDefinitions();
 
-	initEntity(e);
+	memset(def, 0, sizeof(EntityDefinition));
+	copyText(def->name, name, sizeof(def->name));
+	def->init = creator;
 
-	e->type = type;
-	e->x = x;
-	e->y = y;
-	e->w = w;
-	e->h = h;
+	if (last == NULL)
+	{
+		ADD_FAILURE() << "the factory is not built";
+		return;
+	}
 
-	return e;
+	while (last->next != NULL)
+	{
+		last = last->next;
+	}
+
+	last->next = def;
 }
 
 Entity *addEntity(float x, float y, int w, int h, int type)

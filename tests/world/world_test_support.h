@@ -10,6 +10,7 @@
 #include "common.h"
 #include "log_capture.h"
 #include "world/entity.h"
+#include "world/entityFactory.h"
 #include "world/world.h"
 
 // Every test of the world framework starts from an empty world of a
@@ -21,10 +22,28 @@ class WorldTest : public testing::Test
 	void TearDown(void) override;
 };
 
-// A plain entity with the defaults, appended to the world's list.
-Entity *makeEntity(float x, float y, int w, int h, int type = ET_DECORATION);
+// A plain entity with the defaults, appended to the world's list; a test
+// kind names its own record, as in makeEntity<Unit>(...).
+template <typename T = Entity> T *makeEntity(float x, float y, int w, int h, int type = ET_DECORATION)
+{
+	T *e = allocEntity<T>();
+
+	initEntity(e);
+
+	e->type = type;
+	e->x = x;
+	e->y = y;
+	e->w = w;
+	e->h = h;
+
+	return e;
+}
 // The same, put into the quadtree.
 Entity *addEntity(float x, float y, int w, int h, int type = ET_DECORATION);
+
+// Registers a test kind behind the factory's own definitions; def must live
+// as long as the factory list (a static of the test).
+void addTestDefinition(EntityDefinition *def, const char *name, EntityCreator creator);
 
 // Sets every tile of the rectangle of tile cells (x, y, w, h) to v.
 void fillTiles(int x, int y, int w, int h, int v);
