@@ -22,6 +22,9 @@ class WorldTest : public testing::Test
 	void TearDown(void) override;
 };
 
+// The world tests' older name for the log capture.
+using WorldLog = LogCapture;
+
 // A plain entity with the defaults, appended to the world's list; a test
 // kind names its own record, as in makeEntity<Unit>(...).
 template <typename T = Entity> T *makeEntity(float x, float y, int w, int h, int type = ET_DECORATION)
