@@ -405,6 +405,43 @@ TEST_F(MissionGoals, FireTriggersFiresEveryTriggerOfTheName)
 	EXPECT_EQ(countTriggers(), 1);
 }
 
+static int chainedFirings;
+
+// A target that fires the same triggers again when it is switched on.
+static void fireBossTriggersAgain(int on)
+{
+	chainedFirings++;
+
+	fireTriggers("boss");
+}
+
+TEST_F(MissionGoals, ATargetFiringTriggersItselfReachesEachTriggerOnce)
+{
+	start(R"({
+		"entities": [
+			{"type": "TestSwitch", "name": "a", "at": "F"},
+			{"type": "TestSwitch", "name": "b", "at": "F", "dx": 100}],
+		"triggers": [
+			{"name": "boss", "targetNames": "a", "message": "", "x": 0, "y": 0, "w": 0, "h": 0},
+			{"name": "hall", "targetNames": "a", "message": "", "x": 0, "y": 0, "w": 3000, "h": 3000},
+			{"name": "boss", "targetNames": "b", "message": "", "x": 0, "y": 0, "w": 0, "h": 0},
+			{"name": "last", "targetNames": "b", "message": "", "x": 0, "y": 0, "w": 0, "h": 0}]})");
+
+	// "hall" fired on the first playing frame; the rest are still there.
+	ASSERT_EQ(countTriggers(), 3);
+
+	chainedFirings = 0;
+	findEntity("a")->activate = fireBossTriggersAgain;
+
+	fireTriggers("boss");
+
+	EXPECT_EQ(chainedFirings, 1);
+	EXPECT_EQ(activations("b"), 1) << "the second one fired once, from inside the first";
+	ASSERT_EQ(countTriggers(), 1);
+	EXPECT_STREQ(world.triggerHead.next->name, "last");
+	EXPECT_EQ(world.triggerTail, world.triggerHead.next);
+}
+
 TEST_F(MissionGoals, FiredTriggersAreNotSavedWithTheWorld)
 {
 	start(R"({

@@ -399,3 +399,33 @@ TEST_F(ParticleDrawing, ParticlesMoveWithThePlayingWorldOnlyAndGoWithIt)
 	EXPECT_EQ(world.particleHead.next, nullptr);
 	EXPECT_EQ(world.particleTail, &world.particleHead);
 }
+
+TEST_F(Particles, AStarSpriteWithFewerThanTwelveFramesIsWarnedOfAndStaysWithinThem)
+{
+	Sprite *star = getSprite("TeleportStar");
+	const int frames = star->numFrames;
+
+	star->numFrames = 3;
+
+	{
+		WorldLog log;
+
+		initParticles();
+		EXPECT_TRUE(log.contains("Sprite 'TeleportStar' has 3 frames, fewer than 12"));
+	}
+
+	for (int i = 0; i < 100; i++)
+	{
+		addTeleportStar(0, 0);
+		addRisingStar(0, 0);
+		addTeleporterSparkle(0, 0);
+	}
+
+	for (Particle *p : particles())
+	{
+		EXPECT_GE(p->spriteFrame, 0);
+		EXPECT_LT(p->spriteFrame, 3);
+	}
+
+	star->numFrames = frames;
+}
