@@ -1,0 +1,42 @@
+#include "system/sound_support.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "common.h"
+#include "system/sound.h"
+#include "test_support.h"
+
+std::string makeWav(double seconds, double frequency, int rate)
+{
+	int frames = (int)(seconds * rate);
+	std::string pcm;
+
+	for (int i = 0; i < frames; i++)
+	{
+		int16_t v = (int16_t)(12000 * sin(2 * M_PI * frequency * i / rate));
+
+		for (int c = 0; c < 2; c++)
+		{
+			pcm += (char)(v & 0xFF);
+			pcm += (char)((v >> 8) & 0xFF);
+		}
+	}
+
+	auto u32 = [](uint32_t v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; };
+	auto u16 = [](uint16_t v) { return std::string{(char)v, (char)(v >> 8)}; };
+
+	return "RIFF" + u32(36 + (uint32_t)pcm.size()) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(2) + u32(rate) + u32(rate * 4) + u16(4) + u16(16) + "data" + u32((uint32_t)pcm.size()) + pcm;
+}
+
+void writeAllSounds(double seconds)
+{
+	std::string wav = makeWav(seconds);
+
+	for (int i = 0; i < SND_MAX; i++)
+	{
+		ASSERT_TRUE(writeTestFile(soundFiles[i], wav)) << soundFiles[i];
+	}
+}

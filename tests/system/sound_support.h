@@ -1,0 +1,10 @@
+// Sound files for the tests that open the mixer.
+#pragma once
+
+#include <string>
+
+// A 16-bit stereo WAV of a sine tone, the same on both sides.
+std::string makeWav(double seconds, double frequency = 440, int rate = 44100);
+
+// Writes every file of the sound table as a tone of that length.
+void writeAllSounds(double seconds);
