@@ -282,7 +282,7 @@ static void doTeleport(Entity *e)
 		e->dx = e->dy = 0;
 		e->changeEnvironment();
 
-		playBattleSound(SND_TELEPORT, e->uniqueId & 63, (int)e->x, (int)e->y);
+		playBattleSound(SND_ITEM_RESPAWN, e->uniqueId & 63, (int)e->x, (int)e->y);
 
 		if (e == world.player)
 		{

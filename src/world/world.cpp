@@ -603,7 +603,7 @@ static void doMissionEnding(void)
 		{
 			hero->flags |= EF_GONE;
 			addTeleportStars(hero);
-			playSound(SND_TELEPORT, hero->uniqueId & 63);
+			playSound(SND_ITEM_RESPAWN, hero->uniqueId & 63);
 		}
 
 		doWorldCommon();

@@ -3,6 +3,8 @@
 #include "entities/items/item.h"
 #include "entities/unit.h"
 #include "system/atlas.h"
+#include "system/sound.h"
+#include "system/sound_support.h"
 #include "system/sprites.h"
 #include "system/textures.h"
 #include "system/util.h"
@@ -460,6 +462,39 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 	}
 
 	EXPECT_EQ(arrival, 32) << "and a burst where it lands, after " << frames << " steps";
+}
+
+TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
+{
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+	Mix_AllocateChannels(MAX_SND_CHANNELS);
+
+	// The teleport sound itself can't be played, so a sound heard on the
+	// entity's channel is the item-respawn one.
+	writeAllSounds(1.0);
+	ASSERT_TRUE(writeTestFile(soundFiles[SND_TELEPORT], "OggS but not really"));
+	initSounds();
+
+	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
+	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
+	initTextures();
+	initAtlas();
+	initSprites();
+	initParticles();
+
+	Entity *e = addEntity(640, 1000, 32, 32);
+
+	teleportEntity(e, 650, 1000);
+	steps(1);
+
+	EXPECT_FALSE(e->flags & EF_TELEPORTING);
+	EXPECT_TRUE(Mix_Playing(e->uniqueId & 63));
+
+	Mix_HaltChannel(-1);
+	destroySounds();
+	Mix_CloseAudio();
+	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(EntityUpdate, TeleportingEntityWithoutSizeTrailsStarsFromItsCorner)
