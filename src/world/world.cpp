@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/save.h"
+#include "game/hub.h"
 #include "game/title.h"
 #include "system/atlas.h"
 #include "system/draw.h"
@@ -939,8 +940,7 @@ void startWorldFromCommandLine(const char *worldId)
 
 	if (worldId == NULL || worldId[0] == '\0')
 	{
-		// The hub opens here once it exists.
-		initTitle();
+		initHub();
 		return;
 	}
 
