@@ -1,6 +1,7 @@
 #include "common.h"
 
 #include "system/sprites.h"
+#include "world/entities.h"
 #include "world/entity.h"
 #include "world/entityMove.h"
 #include "world/quadtree.h"
@@ -214,7 +215,7 @@ void initEntity(Entity *e)
 
 void clearEntityReferences(Entity *e)
 {
-	Entity *other;
+	Entity *other, **carried;
 	int i, j;
 
 	removeFromQuadtree(e, &world.quadtree);
@@ -229,6 +230,13 @@ void clearEntityReferences(Entity *e)
 		if (other->riding == e)
 		{
 			other->riding = NULL;
+		}
+
+		carried = getCarriedItemSlot(other);
+
+		if (carried != NULL && *carried == e)
+		{
+			*carried = NULL;
 		}
 	}
 

@@ -181,8 +181,9 @@ template <typename T> T *allocEntity(void)
 }
 
 // Forgets every reference the world holds to e (other entities' owner and
-// riding, the camera target, the boss, the observation queue, the touched
-// list, the quadtree, self), so nothing points at it once it is freed.
+// riding, the item a carrier holds, the camera target, the boss, the
+// observation queue, the touched list, the quadtree, self), so nothing
+// points at it once it is freed.
 void clearEntityReferences(Entity *e);
 
 // Clears the references to e and frees it. The caller has already taken it

@@ -18,6 +18,7 @@
 #include "system/util.h"
 #include "system/widgets.h"
 #include "world/camera.h"
+#include "world/effects.h"
 #include "world/entities.h"
 #include "world/map.h"
 #include "world/objectives.h"
@@ -234,6 +235,8 @@ void initWorld(void)
 	initHud();
 
 	initWeapons();
+
+	initEffects();
 
 	initMap();
 

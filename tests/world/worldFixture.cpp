@@ -125,11 +125,11 @@ static Entity *initTestDying(void)
 	return t;
 }
 
-static void unitLoad(cJSON *root)
+static void testEnemyLoad(cJSON *root)
 {
 }
 
-static void unitSave(cJSON *root)
+static void testEnemySave(cJSON *root)
 {
 	cJSON_AddStringToObject(root, "type", "TestEnemy");
 }
@@ -141,8 +141,8 @@ static Entity *initTestEnemy(void)
 	setSprite(u, "TestEnemy");
 	u->init = noInit;
 	u->tick = testTick;
-	u->load = unitLoad;
-	u->save = unitSave;
+	u->load = testEnemyLoad;
+	u->save = testEnemySave;
 	u->flags |= EF_WEIGHTLESS;
 
 	return u;
@@ -184,7 +184,8 @@ void WorldFixture::SetUp()
 		{"filename": "gfx/test/marker1.png", "x": 16, "y": 0, "w": 18, "h": 18},
 		{"filename": "gfx/test/marker2.png", "x": 32, "y": 0, "w": 18, "h": 18},
 		{"filename": "gfx/test/shot.png", "x": 0, "y": 0, "w": 12, "h": 6},
-		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32}
+		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32},
+		{"filename": "gfx/test/bit.png", "x": 0, "y": 0, "w": 8, "h": 8}
 	])");
 	writeTestFile("data/sprites/world.json", R"([
 		{"name": "JorlRight", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
@@ -211,6 +212,12 @@ void WorldFixture::SetUp()
 		{"name": "ShotgunPellet", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
 		{"name": "MissileRight", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
 		{"name": "MissileLeft", "frame": [{"time": -1, "content": "gfx/test/shot.png"}]},
+		{"name": "FleshChunk1", "frame": [{"time": -1, "content": "gfx/test/bit.png"}]},
+		{"name": "FleshChunk2", "frame": [{"time": -1, "content": "gfx/test/bit.png"}]},
+		{"name": "FleshChunk3", "frame": [{"time": -1, "content": "gfx/test/bit.png"}]},
+		{"name": "Debris1", "frame": [{"time": -1, "content": "gfx/test/bit.png"}]},
+		{"name": "Debris2", "frame": [{"time": -1, "content": "gfx/test/bit.png"}]},
+		{"name": "Debris3", "frame": [{"time": -1, "content": "gfx/test/bit.png"}]},
 		{"name": "Marker", "frame": [
 			{"time": 10, "content": "gfx/test/marker0.png"},
 			{"time": 10, "content": "gfx/test/marker1.png"},

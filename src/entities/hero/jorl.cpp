@@ -11,6 +11,7 @@
 #include "system/sound.h"
 #include "system/sprites.h"
 #include "system/util.h"
+#include "world/effects.h"
 #include "world/entity.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -474,15 +475,16 @@ static void tickDying(Jorl *j)
 
 	j->flags |= EF_GONE;
 
-	// TO DO with the flesh effects: with blood on
-	// throwFleshChunks(x + w / 2, y + h / 2, rrnd(3, 6)) before the sound.
 	if (app.config.blood)
 	{
+		throwFleshChunks(j->x + j->w / 2, j->y + j->h / 2, rrnd(3, 6));
+
 		playSound(SND_SPLAT, channelOf(j));
 	}
 	else
 	{
 		addSmokePuff(j->x + j->w / 2, j->y + j->h / 2);
+
 		playSound(SND_POP, channelOf(j));
 	}
 
