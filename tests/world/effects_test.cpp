@@ -11,6 +11,7 @@
 #include "world/effects.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "entities/hero/hero_test_support.h"
 #include "world/world_test_support.h"
 
 namespace
@@ -438,5 +439,61 @@ TEST_F(EffectsTest, BitsIgnoreBulletsAndTeleporters)
 		EXPECT_TRUE(d->flags & EF_CRUSHABLE);
 		EXPECT_EQ(d->w, BIT_SIZE);
 		EXPECT_EQ(d->h, BIT_SIZE);
+	}
+}
+
+// ---------------------------------------------------------------- the hero's end
+
+TEST_F(HeroTest, HisDeathThrowsFleshOnlyWithBloodOn)
+{
+	struct Case
+	{
+		int blood;
+		int least, most;
+	} cases[] = {{0, 0, 0}, {1, 3, 6}, {2, 6, 12}};
+
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE("blood " + std::to_string(c.blood));
+
+		app.config.blood = c.blood;
+		world.state = WS_PLAYING;
+		placeHero(HERO_START_X, HERO_STAND_Y);
+
+		Entity *previous = swapSelf(hero);
+		hero->applyDamage(100);
+		restoreSelf(previous);
+
+		for (int i = 0; i < 200 && !(hero->flags & EF_GONE); i++)
+		{
+			step();
+		}
+
+		ASSERT_TRUE(hero->flags & EF_GONE);
+
+		int chunks = 0;
+
+		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+		{
+			if (e->type == ET_DECORATION)
+			{
+				chunks++;
+
+				// Thrown from about his centre (they have had one frame's
+				// move).
+				EXPECT_NEAR(e->x, hero->x + HERO_W / 2, 20.0f);
+				EXPECT_NEAR(e->y, hero->y + HERO_H / 2 - 10, 15.0f);
+				e->alive = ALIVE_DEAD;
+			}
+		}
+
+		EXPECT_GE(chunks, c.least);
+		EXPECT_LE(chunks, c.most);
+
+		// Back to life for the next case.
+		hero->alive = ALIVE_ALIVE;
+		hero->health = hero->healthMax = 10;
+		hero->flags &= ~EF_GONE;
+		step();
 	}
 }
