@@ -2,6 +2,7 @@
 
 #include "entities/hero/jorl.h"
 #include "entities/unit.h"
+#include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "system/sound.h"
 #include "system/sprites.h"
@@ -9,6 +10,7 @@
 #include "world/entities.h"
 #include "world/entity.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/world.h"
 
 #define DROWN_INTERVAL 30
@@ -19,19 +21,6 @@
 #define TELEPORT_RETRY_FRAMES 60
 
 #define ATTACK_JUMP_SPEED -12
-
-// Weapon numbers units fire.
-enum
-{
-	UNIT_WPN_PLASMA = 1,
-	UNIT_WPN_SPREAD = 2,
-	UNIT_WPN_LASER = 3,
-	UNIT_WPN_GRENADES = 4,
-	UNIT_WPN_AIMED_SHOT = 6,
-	UNIT_WPN_MACHINE_GUN = 7,
-	UNIT_WPN_SHOTGUN = 8,
-	UNIT_WPN_MISSILE = 9
-};
 
 static int channelOf(Entity *e)
 {
@@ -205,7 +194,7 @@ void unitApplyDamage(int amount)
 		u->action = unitTeleport;
 		u->thinkTime = rrnd(60, 120);
 
-		// Particles: addTeleportStars(u) here once the particle effects are in.
+		addTeleportStars(u);
 
 		playBattleSound(SND_TELEPORT, channelOf(u), (int)u->x, (int)u->y);
 	}
@@ -239,7 +228,7 @@ void unitTeleport(void)
 
 	installWalk(u);
 
-	// Particles: addTeleportStars(u) here once the particle effects are in.
+	addTeleportStars(u);
 
 	playBattleSound(SND_TELEPORT, channelOf(u), (int)u->x, (int)u->y);
 }
@@ -285,20 +274,38 @@ void unitFireWeapon(void)
 		return;
 	}
 
-	// Weapons: each case calls its fire routine with the unit as the shooter
-	// once the weapon routines are in (firePlasma(u), fireSpread(u, 3),
-	// fireLaser(u), fireGrenade(u), fireAimedShot(u), fireMachineGun(u),
-	// fireShotgun(u), fireMissile(u)).
 	switch (u->weaponType)
 	{
-		case UNIT_WPN_PLASMA:
-		case UNIT_WPN_SPREAD:
-		case UNIT_WPN_LASER:
-		case UNIT_WPN_GRENADES:
-		case UNIT_WPN_AIMED_SHOT:
-		case UNIT_WPN_MACHINE_GUN:
-		case UNIT_WPN_SHOTGUN:
-		case UNIT_WPN_MISSILE:
+		case WPN_PLASMA:
+			firePlasma(u);
+			break;
+
+		case WPN_SPREAD:
+			fireSpread(u, SPREAD_SHOTS);
+			break;
+
+		case WPN_LASER:
+			fireLaser(u);
+			break;
+
+		case WPN_GRENADES:
+			fireGrenade(u);
+			break;
+
+		case WPN_AIMED_SHOT:
+			fireAimedShot(u);
+			break;
+
+		case WPN_MACHINE_GUN:
+			fireMachineGun(u);
+			break;
+
+		case WPN_SHOTGUN:
+			fireShotgun(u);
+			break;
+
+		case WPN_MISSILE:
+			fireMissile(u);
 			break;
 
 		default:

@@ -5,6 +5,7 @@
 #include "world/effects.h"
 #include "world/entity.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/world.h"
 
 #define NUM_BITS_SPRITES 3
@@ -63,9 +64,7 @@ static void fleshChunkAction(void)
 
 	if (d->bleedTime > 0)
 	{
-		// Particles: addBloodParticle(spreadOver(d->x, d->w),
-		// spreadOver(d->y, d->h)) once the particle effects are in.
-		(void)spreadOver;
+		addBloodParticle(spreadOver(d->x, d->w), spreadOver(d->y, d->h));
 	}
 
 	d->thinkTime = 1;
@@ -95,10 +94,17 @@ static void debrisAction(void)
 {
 	Decoration *d = static_cast<Decoration *>(self);
 
-	// Particles: one trail particle at (spreadOver(d->x, d->w),
-	// spreadOver(d->y, d->h)), rising when d->isOnGround - addFlameParticle
-	// for DEBRIS_FLAME, else addSmokeParticle - once the particle effects
-	// are in.
+	float x = spreadOver(d->x, d->w);
+	float y = spreadOver(d->y, d->h);
+
+	if (d->effect == DEBRIS_FLAME)
+	{
+		addFlameParticle(x, y, d->isOnGround);
+	}
+	else
+	{
+		addSmokeParticle(x, y, d->isOnGround);
+	}
 
 	d->thinkTime = 1;
 }

@@ -11,6 +11,7 @@
 #include "system/util.h"
 #include "world/entity.h"
 #include "world/explosions.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world.h"
 
@@ -82,8 +83,7 @@ void addExplosion(float x, float y, int radius, Entity *owner)
 	cx = (int)fcx;
 	cy = (int)fcy;
 
-	// Particles: addExplosionParticles(radius / 4, fcx, fcy, radius) once the
-	// particle effects are in.
+	addExplosionParticles(radius / 4, fcx, fcy, (float)radius);
 
 	if (SDL_GetTicks() > comboEndTime)
 	{

@@ -5,14 +5,17 @@
 #include "common.h"
 #include "entities/hero/jorl.h"
 #include "entities/unit.h"
+#include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "system/atlas.h"
 #include "system/sprites.h"
+#include "system/textures.h"
 #include "system/util.h"
 #include "test_support.h"
 #include "world/camera.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world_test_support.h"
 
@@ -59,6 +62,55 @@ int testUnitCanFire(Entity *target)
 	return canFireAnswer;
 }
 
+const char *const shotSpriteNames[] = {
+	"BulletRight", "BulletLeft", "PlasmaRight", "PlasmaLeft", "AimedShot", "SpreadShot", "AlienSpreadShot",
+	"Laser", "AlienLaser", "Grenade", "AlienGrenade", "ShotgunPellet", "MissileRight", "MissileLeft",
+};
+
+// The units' own sprites (two frames right and left, one for dying), the
+// shots' and the particles', all on small pictures.
+void writeSprites(void)
+{
+	std::string sprites = R"([
+		{"name": "UnitRight", "frame": [{"time": 5, "content": "gfx/u/r0.png"}, {"time": 5, "content": "gfx/u/r1.png"}]},
+		{"name": "UnitLeft", "frame": [{"time": 5, "content": "gfx/u/l0.png"}, {"time": 5, "content": "gfx/u/l1.png"}]},
+		{"name": "UnitDie", "frame": [{"time": -1, "content": "gfx/u/d0.png"}]})";
+
+	for (const char *name : shotSpriteNames)
+	{
+		sprites += std::string(",{\"name\": \"") + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/p.png\"}]}";
+	}
+
+	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([
+		{"filename": "gfx/p.png", "x": 0, "y": 0, "w": 8, "h": 8},
+		{"filename": "gfx/u/r0.png", "x": 0, "y": 0, "w": 48, "h": 48},
+		{"filename": "gfx/u/r1.png", "x": 48, "y": 0, "w": 48, "h": 48},
+		{"filename": "gfx/u/l0.png", "x": 96, "y": 0, "w": 48, "h": 48},
+		{"filename": "gfx/u/l1.png", "x": 144, "y": 0, "w": 48, "h": 48},
+		{"filename": "gfx/u/d0.png", "x": 192, "y": 0, "w": 48, "h": 48}
+	])"));
+	ASSERT_TRUE(writeTestFile("data/sprites/unit.json", sprites + "]"));
+	ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
+
+	initTextures();
+	initAtlas();
+	initSprites();
+	initParticles();
+	initWeapons();
+}
+
+int countShots(void)
+{
+	int n = 0;
+
+	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+	{
+		n += e->type == ET_BULLET;
+	}
+
+	return n;
+}
+
 // A floor along row 20, a hero record standing on it far to the right of
 // the units, and a view over the left of the map.
 class UnitTest : public WorldTest
@@ -81,6 +133,8 @@ class UnitTest : public WorldTest
 		fillTiles(0, 0, 1, 1, 10);
 		fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
 		calculateMapBounds();
+
+		writeSprites();
 
 		hero = allocEntity<Jorl>();
 		initEntity(hero);
@@ -669,7 +723,7 @@ TEST_F(UnitTest, AWalkerJumpsAtAHeroAboveItOneTimeInFour)
 	}
 }
 
-TEST_F(UnitTest, FireDispatchReportsWeaponsUnitsDoNotHave)
+TEST_F(UnitTest, FireDispatchByWeaponNumber)
 {
 	Unit *u = makeUnit(400, FLOOR_Y - UNIT_H);
 
@@ -678,24 +732,46 @@ TEST_F(UnitTest, FireDispatchReportsWeaponsUnitsDoNotHave)
 	struct Case
 	{
 		int weapon;
-		bool reported;
-	} cases[] = {{0, true}, {5, true}, {10, true}, {-1, true}, {1, false}, {4, false}, {6, false}, {9, false}};
+		int shots; // -1: reported, nothing fired
+	} cases[] = {
+		{0, -1}, {5, -1}, {10, -1}, {-1, -1},
+		{WPN_PLASMA, 1}, {WPN_SPREAD, 3}, {WPN_LASER, 1}, {WPN_GRENADES, 1},
+		{WPN_AIMED_SHOT, 1}, {WPN_MACHINE_GUN, 1}, {WPN_SHOTGUN, 8}, {WPN_MISSILE, 1},
+	};
 
 	for (const Case &c : cases)
 	{
+		SCOPED_TRACE("weapon " + std::to_string(c.weapon));
+
 		u->weaponType = c.weapon;
+		u->reload = 0;
+
+		int before = countShots();
 
 		canFireAnswer = 1;
 		testing::internal::CaptureStdout();
 		as(u, [] { static_cast<Unit *>(self)->fireWeapon(); });
 		std::string out = testing::internal::GetCapturedStdout();
 
-		EXPECT_EQ(out, c.reported ? "Can't fire weapon: " + std::to_string(c.weapon) + "\n" : "") << c.weapon;
+		if (c.shots < 0)
+		{
+			EXPECT_EQ(out, "Can't fire weapon: " + std::to_string(c.weapon) + "\n");
+			EXPECT_EQ(countShots(), before);
+		}
+		else
+		{
+			EXPECT_EQ(out, "");
+			EXPECT_EQ(countShots(), before + c.shots);
+			EXPECT_GT(u->reload, 0) << "the weapon set the reload";
+		}
 
+		before = countShots();
+		u->reload = 0;
 		canFireAnswer = 0;
 		testing::internal::CaptureStdout();
 		as(u, [] { static_cast<Unit *>(self)->fireWeapon(); });
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "not allowed to fire: nothing at all";
+		EXPECT_EQ(countShots(), before);
 	}
 }
 
@@ -740,21 +816,6 @@ TEST_F(UnitTest, WithoutAHeroAVolleyFiresNothingAndEnds)
 
 TEST_F(UnitTest, TheSpriteFollowsFacingAndLifeAndABadFrameFallsBackToTheFirst)
 {
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([
-		{"filename": "gfx/u/r0.png", "x": 0, "y": 0, "w": 48, "h": 48},
-		{"filename": "gfx/u/r1.png", "x": 48, "y": 0, "w": 48, "h": 48},
-		{"filename": "gfx/u/l0.png", "x": 96, "y": 0, "w": 48, "h": 48},
-		{"filename": "gfx/u/l1.png", "x": 144, "y": 0, "w": 48, "h": 48},
-		{"filename": "gfx/u/d0.png", "x": 192, "y": 0, "w": 48, "h": 48}
-	])"));
-	ASSERT_TRUE(writeTestFile("data/sprites/unit.json", R"([
-		{"name": "UnitRight", "frame": [{"time": 5, "content": "gfx/u/r0.png"}, {"time": 5, "content": "gfx/u/r1.png"}]},
-		{"name": "UnitLeft", "frame": [{"time": 5, "content": "gfx/u/l0.png"}, {"time": 5, "content": "gfx/u/l1.png"}]},
-		{"name": "UnitDie", "frame": [{"time": -1, "content": "gfx/u/d0.png"}]}
-	])"));
-	initAtlas();
-	initSprites();
-
 	Unit *u = makeUnit(400, FLOOR_Y - UNIT_H);
 
 	u->sprite[FACING_RIGHT] = getSprite("UnitRight");

@@ -6,11 +6,13 @@
 #include "common.h"
 #include "system/atlas.h"
 #include "system/sprites.h"
+#include "system/textures.h"
 #include "test_support.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/entities.h"
 #include "world/map.h"
+#include "world/particles.h"
 #include "entities/hero/hero_test_support.h"
 #include "world/world_test_support.h"
 
@@ -45,9 +47,12 @@ class EffectsTest : public WorldTest
 
 		ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", atlas + "]"));
 		ASSERT_TRUE(writeTestFile("data/sprites/effects.json", sprites + "]"));
+		ASSERT_TRUE(writeParticleSprites("gfx/effects/Debris1.png"));
 
+		initTextures();
 		initAtlas();
 		initSprites();
+		initParticles();
 		initEffects();
 
 		fillTiles(0, FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - FLOOR_ROW, 10);
@@ -495,5 +500,91 @@ TEST_F(HeroTest, HisDeathThrowsFleshOnlyWithBloodOn)
 		hero->health = hero->healthMax = 10;
 		hero->flags &= ~EF_GONE;
 		step();
+	}
+}
+
+// ---------------------------------------------------------------- trails
+
+namespace
+{
+
+std::vector<Particle *> particles(void)
+{
+	std::vector<Particle *> list;
+
+	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
+	{
+		list.push_back(p);
+	}
+
+	return list;
+}
+
+} // namespace
+
+TEST_F(EffectsTest, FleshDripsBloodOnlyWhileItBleeds)
+{
+	addFleshChunk(600, FLOOR_Y - BIT_SIZE);
+
+	Decoration *d = bits()[0];
+
+	d->health = 100;
+	d->bleedTime = 3;
+
+	steps(5);
+
+	std::vector<Particle *> drops = particles();
+
+	// Its action runs before its tick: on the frames it starts with 3, 2, 1.
+	ASSERT_EQ(drops.size(), 3u);
+
+	for (Particle *p : drops)
+	{
+		EXPECT_TRUE(p->sprite == getSprite("Blood1") || p->sprite == getSprite("Blood2") || p->sprite == getSprite("Blood3"));
+		EXPECT_GE(p->x, d->x);
+		EXPECT_LT(p->x, d->x + BIT_SIZE);
+	}
+
+	steps(20);
+	EXPECT_EQ(particles().size(), 3u);
+}
+
+TEST_F(EffectsTest, DebrisTrailsFlameOrSmokeEveryFrameRisingOnceOnTheGround)
+{
+	for (int effect = DEBRIS_FLAME; effect <= DEBRIS_SMOKE; effect++)
+	{
+		SCOPED_TRACE("effect " + std::to_string(effect));
+
+		destroyParticles();
+		WorldTest::TearDown();
+		WorldTest::SetUp();
+		fillTiles(0, FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - FLOOR_ROW, 10);
+		calculateMapBounds();
+
+		throwDebris(600, FLOOR_Y - BIT_SIZE, 1);
+
+		Decoration *d = bits()[0];
+
+		d->effect = effect;
+		d->dx = d->dy = 0;
+		d->health = 100;
+
+		steps(1);
+		steps(10);
+
+		std::vector<Particle *> trail = particles();
+
+		ASSERT_EQ(trail.size(), 11u) << "one a frame";
+
+		for (size_t i = 0; i < trail.size(); i++)
+		{
+			EXPECT_EQ(trail[i]->sprite, getSprite(effect == DEBRIS_FLAME ? "Flame" : "Smoke"));
+
+			// The first one came before it had touched the floor.
+			if (i > 0)
+			{
+				EXPECT_LT(trail[i]->dy, 0) << "rising from the ground";
+			}
+		}
 	}
 }

@@ -10,10 +10,15 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/trophies.h"
+#include "system/atlas.h"
+#include "system/sprites.h"
+#include "system/textures.h"
 #include "system/util.h"
+#include "test_support.h"
 #include "world/camera.h"
 #include "world/entities.h"
 #include "world/explosions.h"
+#include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world_test_support.h"
 
@@ -79,7 +84,17 @@ class ExplosionTest : public WorldTest
 		memset(game.stats, 0, sizeof(game.stats));
 		world.worldType = WORLD_TYPE_NORMAL;
 
-		initHud();
+		ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/p.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
+		ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
+		initTextures();
+		initAtlas();
+		initSprites();
+		initParticles();
+
+		hud.messageText[0] = '\0';
+		hud.messageType = 0;
+		hud.messageFrames = 0;
+
 		resetCombo();
 	}
 
@@ -587,4 +602,34 @@ TEST_F(HeroExplosionTest, HisOwnGrenadeSparesHim)
 
 	EXPECT_EQ(hero->health, health);
 	EXPECT_EQ(hero->stunTimer, 0);
+}
+
+// ---------------------------------------------------------------- the cloud
+
+TEST_F(ExplosionTest, TheCloudHasAQuarterOfTheRadiusInParticlesAtTheCentre)
+{
+	struct Case
+	{
+		int radius;
+		int particles;
+	} cases[] = {{100, 25}, {65, 16}, {50, 12}, {3, 0}};
+
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE("radius " + std::to_string(c.radius));
+
+		destroyParticles();
+
+		addExplosion(1000, 2000, c.radius, NULL);
+
+		int n = 0;
+
+		for (Particle *p = world.particleHead.next; p != NULL; p = p->next, n++)
+		{
+			EXPECT_FLOAT_EQ(p->x, 1000 + c.radius / 2);
+			EXPECT_FLOAT_EQ(p->y, 2000 + c.radius / 2);
+		}
+
+		EXPECT_EQ(n, c.particles);
+	}
 }
