@@ -326,7 +326,7 @@ AtlasImage *unitGetCurrentSprite(void)
 {
 	Unit *u = static_cast<Unit *>(self);
 	Sprite *s;
-	int facing = u->facing == FACING_LEFT ? FACING_LEFT : FACING_RIGHT;
+	int facing = u->facing >= FACING_RIGHT && u->facing <= FACING_DIE ? u->facing : FACING_RIGHT;
 
 	s = u->alive == ALIVE_ALIVE ? u->sprite[facing] : u->sprite[FACING_DIE];
 
