@@ -267,6 +267,35 @@ TEST_F(EntityUpdate, RidersAreCarriedByMovingLifts)
 	EXPECT_FLOAT_EQ(rider->x, x + 30);
 }
 
+TEST_F(EntityUpdate, ARiderStandingOnTwoLiftsIsCarriedByBoth)
+{
+	Entity *left = addEntity(600, 1000, 64, 24, ET_LIFT);
+	Entity *right = addEntity(664, 1000, 64, 24, ET_LIFT);
+
+	for (Entity *lift : {left, right})
+	{
+		lift->flags |= EF_WEIGHTLESS | EF_NO_CLIP | EF_ALWAYS_PROCESS;
+		lift->action = liftUp;
+	}
+
+	Entity *rider = addEntity(650, 1000 - 32, 32, 32);
+
+	steps(1);
+
+	Entity *first = NULL, *second = NULL;
+	EXPECT_EQ(getRider(0, &first), rider);
+	EXPECT_EQ(getRider(1, &second), rider);
+	EXPECT_EQ(first, left);
+	EXPECT_EQ(second, right);
+
+	EXPECT_FLOAT_EQ(rider->x, 650 + 2 * 3) << "each lift carries it along";
+
+	// Twice as fast as the lifts, it soon walks off the left one.
+	steps(2);
+	EXPECT_FLOAT_EQ(rider->x, 650 + 3 * 2 * 3);
+	EXPECT_FLOAT_EQ(rider->y, right->y - rider->h);
+}
+
 TEST_F(EntityUpdate, CrushableRiderJammedUnderACeilingLosesHalfItsHealthAndHoldsTheLift)
 {
 	Entity *lift = addEntity(640, 1000, 128, 24, ET_LIFT);
