@@ -351,6 +351,38 @@ TEST_F(EntityUpdate, RiderOfALiftFreedLaterInTheWalkIsNotCarried)
 	EXPECT_EQ(rider->riding, nullptr);
 }
 
+static void hideOnTouch(Entity *other)
+{
+	self->flags |= EF_GONE;
+}
+
+static void teleportOnTouch(Entity *other)
+{
+	self->flags |= EF_TELEPORTING;
+}
+
+TEST_F(EntityUpdate, RiderThatLeavesWhileStandingOnALiftStaysOutOfTheTree)
+{
+	for (auto leave : {hideOnTouch, teleportOnTouch})
+	{
+		Entity *lift = addEntity(640, 1000, 128, 24, ET_LIFT);
+		lift->flags |= EF_WEIGHTLESS | EF_NO_CLIP | EF_ALWAYS_PROCESS;
+		lift->action = liftUp;
+
+		// Landing on the lift touches it with none, and it goes.
+		Entity *rider = addEntity(660, 1000 - 32, 32, 32);
+		rider->touch = leave;
+
+		steps(1);
+
+		ASSERT_EQ(getRider(0, NULL), rider);
+		EXPECT_EQ(rider->quadtreeNode, nullptr) << "neither drawn nor met this frame";
+
+		lift->alive = rider->alive = ALIVE_DEAD;
+		steps(1);
+	}
+}
+
 TEST_F(EntityUpdate, DeadLastEntityMovesTheTailBack)
 {
 	Entity *a = addEntity(100, 100, 16, 16);
