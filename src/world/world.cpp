@@ -155,7 +155,7 @@ static void gameOverToTitle(void)
 	hideAllWidgets();
 	pauseState = PAUSE_NONE;
 	app.isInMission = 0;
-	initTitle();
+	returnToTitle();
 }
 
 static void installWidgetActions(void)
