@@ -13,7 +13,6 @@
 #include "system/util.h"
 #include "system/widgets.h"
 
-#define TITLE_MUSIC "music/title.ogg"
 #define TITLE_IMAGE "gfx/main/title.png"
 
 #define VERSION_MAJOR 1.2
@@ -57,6 +56,12 @@ static void quitGame(void);
 static void confirmOverwrite(void);
 static void cancelOverwrite(void);
 
+// An interface string; empty before the strings are read.
+static const char *getString(int index)
+{
+	return app.strings[index] != NULL ? app.strings[index] : "";
+}
+
 // Describes each slot by its game file: a label and value 1 for a game that
 // can be loaded; "! Corrupt data" or "- empty -" and value 0 otherwise.
 static void readSaveSlots(void)
@@ -81,13 +86,13 @@ static void readSaveSlots(void)
 
 			if (label[0] == '\0')
 			{
-				label = app.strings[STR_CORRUPT_SLOT];
+				label = getString(STR_CORRUPT_SLOT);
 				w->value = 0;
 			}
 		}
 		else
 		{
-			label = app.strings[STR_EMPTY_SLOT];
+			label = getString(STR_EMPTY_SLOT);
 			w->value = 0;
 		}
 
@@ -160,7 +165,7 @@ void initTitle(void)
 
 	title.built = 1;
 
-	loadMusic(TITLE_MUSIC);
+	loadMusic("music/title.ogg");
 	playMusic(0);
 
 	endSectionTransition();
@@ -232,16 +237,16 @@ void drawTitle(void)
 	switch (title.subState)
 	{
 		case TITLE_LOAD_SLOTS:
-			drawPlainText(cx, 275, 24, TEXT_ALIGN_CENTER, colors.white, app.strings[STR_CHOOSE_LOAD_SLOT]);
+			drawPlainText(cx, 275, 24, TEXT_ALIGN_CENTER, colors.white, getString(STR_CHOOSE_LOAD_SLOT));
 			break;
 
 		case TITLE_NEW_GAME_SLOTS:
-			drawPlainText(cx, 275, 24, TEXT_ALIGN_CENTER, colors.white, app.strings[STR_CHOOSE_NEW_SLOT]);
+			drawPlainText(cx, 275, 24, TEXT_ALIGN_CENTER, colors.white, getString(STR_CHOOSE_NEW_SLOT));
 			break;
 
 		case TITLE_CONFIRM_OVERWRITE:
-			drawPlainText(cx, 350, 24, TEXT_ALIGN_CENTER, colors.white, app.strings[STR_OVERWRITE_QUESTION]);
-			drawPlainText(cx, 400, 22, TEXT_ALIGN_CENTER, colors.white, app.strings[STR_PROGRESS_LOST]);
+			drawPlainText(cx, 350, 24, TEXT_ALIGN_CENTER, colors.white, getString(STR_OVERWRITE_QUESTION));
+			drawPlainText(cx, 400, 22, TEXT_ALIGN_CENTER, colors.white, getString(STR_PROGRESS_LOST));
 			break;
 
 		default:

@@ -176,6 +176,7 @@ void WorldFixture::SetUp()
 	writeAtlasPicture("gfx/backgrounds/test.png");
 	writeTestFile("music/test.ogg", "");
 	writeTestFile("music/Sadness.ogg", "");
+	writeTestFile("music/title.ogg", "");
 	writeAtlasJson(R"([
 		{"filename": "gfx/test/hero.png", "x": 0, "y": 0, "w": 40, "h": 56},
 		{"filename": "gfx/test/block.png", "x": 0, "y": 0, "w": 64, "h": 64},
@@ -228,6 +229,7 @@ void WorldFixture::SetUp()
 
 	copySourceFile("tools/text/widgets/world.json", "data/widgets/world.json");
 	copySourceFile("tools/text/widgets/hub.json", "data/widgets/hub.json");
+	copySourceFile("tools/text/widgets/title.json", "data/widgets/title.json");
 	copySourceFile("tests/fixtures/game/data/meta/meta.json", "data/meta/meta.json");
 	copySourceFile("tests/fixtures/game/data/misc/trophies.json", "data/misc/trophies.json");
 
