@@ -38,7 +38,7 @@ protected:
 		fs::remove_all("data", ec);
 		fs::create_directories("data");
 
-		for (const char *folder : {"atlas", "gfx", "meta", "misc", "music", "sound", "sprites", "maps", "locale"})
+		for (const char *folder : {"atlas", "gfx", "meta", "misc", "music", "sound", "sprites", "maps", "locale", "hub"})
 		{
 			fs::create_directory_symlink(fs::path(SOURCE_DIR) / "data" / folder, fs::path("data") / folder, ec);
 		}
