@@ -400,6 +400,21 @@ TEST_F(TitleScreen, ReturningReadsTheSlotsAgain)
 	EXPECT_EQ(getTitleSubState(), TITLE_CONFIRM_OVERWRITE);
 }
 
+TEST_F(TitleScreen, ReturningBeforeTheTitleWasEverBuiltBuildsIt)
+{
+	writeGame(1, 10, 0);
+
+	// A fresh process (a -world start that ends at the game-over menu's title
+	// button): the screen has not been built yet.
+	EXPECT_EXIT(
+		{
+			returnToTitle();
+			bool built = onTitle() && getWidget("new", "title")->action != NULL && getWidget("ok", "delete")->action != NULL && slotWidget(1)->value == 1 && getWidget("continue", "title")->value2 == 1;
+			exit(built ? 0 : 2);
+		},
+		testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TitleScreen, TheTitlePictureFadesIn)
 {
 	initFonts();
