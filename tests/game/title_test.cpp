@@ -6,6 +6,7 @@
 #include "common.h"
 
 #include "game/game.h"
+#include "game/hub.h"
 #include "game/save.h"
 #include "game/title.h"
 #include "system/atlas.h"
@@ -15,6 +16,7 @@
 #include "system/graphics_support.h"
 #include "system/locale.h"
 #include "system/lookup.h"
+#include "system/sprites.h"
 #include "system/text.h"
 #include "system/widgets.h"
 #include "test_support.h"
@@ -58,6 +60,7 @@ protected:
 		initLookups();
 		initStrings();
 		initAtlas();
+		initSprites();
 		initWidgets();
 		createSaveFolders();
 
@@ -121,6 +124,11 @@ protected:
 	static void setAge(const std::string &path, int age)
 	{
 		fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+	}
+
+	static bool inHub(void)
+	{
+		return app.delegate.logic == doHub && app.delegate.draw == drawHub;
 	}
 
 	static bool onTitle(void)
@@ -192,7 +200,7 @@ TEST_F(TitleScreen, ContinueLoadsTheNewestGameThatCanBeLoaded)
 
 	press(SDL_SCANCODE_RETURN);
 
-	EXPECT_FALSE(onTitle());
+	EXPECT_TRUE(inHub());
 	EXPECT_EQ(game.saveSlot, 3);
 	EXPECT_EQ(game.stats[STAT_TIME_PLAYED], 333);
 }
@@ -235,7 +243,7 @@ TEST_F(TitleScreen, NewGameInAnEmptySlotIsSavedAtOnce)
 
 	press(SDL_SCANCODE_RETURN);
 
-	EXPECT_FALSE(onTitle());
+	EXPECT_TRUE(inHub());
 	EXPECT_EQ(game.saveSlot, 2);
 	EXPECT_EQ(game.stats[STAT_DEATHS], 0);
 	EXPECT_TRUE(fs::exists(slotPath(2)));
@@ -288,7 +296,7 @@ TEST_F(TitleScreen, AUsedSlotAsksBeforeItIsOverwritten)
 	ASSERT_EQ(selectedName(), "delete/ok");
 	press(SDL_SCANCODE_RETURN);
 
-	EXPECT_FALSE(onTitle());
+	EXPECT_TRUE(inHub());
 	EXPECT_EQ(game.saveSlot, 1);
 	EXPECT_FALSE(fs::exists("saves/1/beach1.json"));
 	loadGame(1);
@@ -365,7 +373,7 @@ TEST_F(TitleScreen, TheLoadListOffersOnlyGamesThatCanBeLoaded)
 	selectWidget("save2", "saveSlot");
 	press(SDL_SCANCODE_RETURN);
 
-	EXPECT_FALSE(onTitle());
+	EXPECT_TRUE(inHub());
 	EXPECT_EQ(game.saveSlot, 2);
 	EXPECT_EQ(game.stats[STAT_TIME_PLAYED], 222);
 	EXPECT_EQ(readTestFile(slotPath(0)), "{\"cells\": 5,");
