@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "system/sound.h"
 #include "world/camera.h"
+#include "world/effects.h"
 #include "world/entity.h"
 #include "world/map.h"
 #include "world/particles.h"
@@ -82,8 +83,7 @@ void addHitSparks(Entity *b)
 
 void addHitFlesh(Entity *b)
 {
-	// TO DO with the flesh effects: addFleshChunk(b->x, b->y).
-	(void)b;
+	addFleshChunk(b->x, b->y);
 }
 
 void playShotSound(Entity *b, int sound)

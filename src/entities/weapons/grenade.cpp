@@ -3,6 +3,7 @@
 #include "entities/weapons/bullet.h"
 #include "system/sound.h"
 #include "world/entity.h"
+#include "world/explosions.h"
 #include "world/map.h"
 
 #define GRENADE_FLAGS (EF_BOUNCES | EF_PERFECT_BOUNCE | EF_IGNORE_BULLETS | EF_KILL_OFFSCREEN | EF_NO_TELEPORT)
@@ -43,7 +44,8 @@ float grenadeBounce(float v)
 
 static void explode(Bullet *b)
 {
-	// TO DO with the explosions: addExplosion(b->x, b->y, GRENADE_BLAST_RADIUS, b->owner).
+	addExplosion(b->x, b->y, GRENADE_BLAST_RADIUS, b->owner);
+
 	b->alive = ALIVE_DEAD;
 
 	addScorchDecal((int)((b->x + b->w / 2) / TILE_SIZE), (int)(b->y / TILE_SIZE) + 1);

@@ -3,6 +3,7 @@
 #include "entities/weapons/bullet.h"
 #include "system/util.h"
 #include "world/entity.h"
+#include "world/explosions.h"
 #include "world/particles.h"
 
 #define MISSILE_FLAGS (EF_WEIGHTLESS | EF_NO_ENVIRONMENT | EF_IGNORE_BULLETS | EF_KILL_OFFSCREEN | EF_NO_TELEPORT)
@@ -48,6 +49,7 @@ void missileTouch(Entity *other)
 		return;
 	}
 
-	// TO DO with the explosions: addExplosion(b->x, b->y, MISSILE_BLAST_RADIUS, b->owner).
+	addExplosion(b->x, b->y, MISSILE_BLAST_RADIUS, b->owner);
+
 	b->alive = ALIVE_DEAD;
 }

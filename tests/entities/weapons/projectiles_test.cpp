@@ -18,6 +18,18 @@
 namespace
 {
 
+int countDecorations(void)
+{
+	int n = 0;
+
+	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+	{
+		n += e->type == ET_DECORATION;
+	}
+
+	return n;
+}
+
 int countParticles(int type)
 {
 	int n = 0;
@@ -555,7 +567,7 @@ TEST_F(WeaponTest, AGrenadeGoesOffOnAnEnemy)
 	struct Case
 	{
 		unsigned int flags;
-		int damage;
+		int impact;
 		int sparks;
 	};
 	const Case cases[] = {
@@ -585,12 +597,24 @@ TEST_F(WeaponTest, AGrenadeGoesOffOnAnEnemy)
 		}
 
 		EXPECT_EQ(g->alive, ALIVE_DEAD) << c.flags;
-		EXPECT_EQ(enemy->damageTaken, c.damage) << c.flags;
 		EXPECT_EQ(game.stats[STAT_SHOTS_HIT], 1) << c.flags;
+		ASSERT_EQ(enemy->damageCalls, c.impact ? 2 : 1) << c.flags << ": the impact, then the blast";
+
+		if (c.impact)
+		{
+			EXPECT_EQ(enemy->firstDamage, 25) << c.flags;
+			EXPECT_GT(enemy->damageTaken, 25) << c.flags << ": caught in the blast too";
+		}
+		else
+		{
+			EXPECT_EQ(enemy->damageTaken, 2) << "an explosion-resistant target takes only the blast's 2";
+		}
+
 		EXPECT_EQ(countParticles(PT_LINE), c.sparks) << c.flags;
+		EXPECT_EQ(hero->health, 10) << "the thrower is never hurt by his own blast";
 
 		enemy->alive = ALIVE_DEAD;
-		step();
+		steps(2);
 	}
 }
 
@@ -690,4 +714,68 @@ TEST_F(WeaponTest, AMissileWhoseLifetimeRunsOutVanishes)
 	step();
 	EXPECT_EQ(m->alive, ALIVE_DEAD);
 	EXPECT_EQ(m->die, entityDefaultDie);
+}
+
+TEST_F(WeaponTest, AMissileExplodesOnceWhenItMeetsTwoThingsInOneFrame)
+{
+	Target *shooter = addTarget(ET_ENEMY, 3000, 1000);
+	Target *enemy = addTarget(ET_BOSS, 3400, 1000);
+
+	shooter->facing = FACING_RIGHT;
+	fireMissile(shooter);
+
+	Bullet *m = shots()[0];
+	m->x = enemy->x - 20;
+	m->y = enemy->y + 10;
+
+	// A wall and the boss in the same frame.
+	touchAs(m, NULL);
+	touchAs(m, enemy);
+
+	EXPECT_EQ(m->alive, ALIVE_DEAD);
+	EXPECT_EQ(enemy->damageCalls, 1) << "one blast";
+	EXPECT_EQ(shooter->damageCalls, 0) << "never its own shooter";
+}
+
+TEST_F(WeaponTest, HitsOnFleshThrowAChunkHitsOnMetalSparks)
+{
+	struct Case
+	{
+		int blood;
+		unsigned int flags;
+		int chunks;
+		int sparks;
+	};
+	const Case cases[] = {
+		{1, 0, 1, 0},
+		{0, 0, 0, 0},
+		{1, EF_METAL, 0, 3},
+	};
+
+	for (bool laser : {false, true})
+	{
+		for (const Case &c : cases)
+		{
+			Target *enemy = addTarget(ET_ENEMY, 3000, 1000);
+			enemy->flags |= c.flags;
+			app.config.blood = c.blood;
+			destroyParticles();
+
+			int before = countDecorations();
+			Bullet *b = shotOf(hero);
+
+			if (laser)
+			{
+				initLaser(b);
+			}
+
+			touchAs(b, enemy);
+
+			EXPECT_EQ(countDecorations() - before, c.chunks) << laser << " " << c.blood << " " << c.flags;
+			EXPECT_EQ(countParticles(PT_LINE), c.sparks) << laser << " " << c.blood << " " << c.flags;
+
+			b->alive = ALIVE_DEAD;
+			enemy->alive = ALIVE_DEAD;
+		}
+	}
 }

@@ -10,6 +10,8 @@
 #include "system/sprites.h"
 #include "test_support.h"
 #include "world/camera.h"
+#include "world/effects.h"
+#include "world/explosions.h"
 #include "world/entities.h"
 #include "world/entityFactory.h"
 #include "world/map.h"
@@ -60,6 +62,11 @@ void writeSprites(void)
 
 	add("TestTarget", 48, 48);
 
+	for (const char *bit : {"FleshChunk1", "FleshChunk2", "FleshChunk3", "Debris1", "Debris2", "Debris3"})
+	{
+		add(bit, 8, 8);
+	}
+
 	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", atlas + "]"));
 	ASSERT_TRUE(writeTestFile("data/sprites/shots.json", sprites + "]"));
 }
@@ -67,6 +74,11 @@ void writeSprites(void)
 void targetDamage(int amount)
 {
 	Target *t = (Target *)self;
+
+	if (t->damageCalls == 0)
+	{
+		t->firstDamage = amount;
+	}
 
 	t->damageTaken += amount;
 	t->damageCalls++;
@@ -117,6 +129,8 @@ void WeaponTest::SetUp(void)
 	initAtlas();
 	initSprites();
 	initParticles();
+	initEffects();
+	resetCombo();
 	initEntityFactory();
 	initWeapons();
 

@@ -20,6 +20,7 @@ struct Target : Unit
 {
 	int damageTaken;
 	int damageCalls;
+	int firstDamage;
 };
 
 class WeaponTest : public WorldTest
