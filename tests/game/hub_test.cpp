@@ -9,8 +9,10 @@
 #include "game/game.h"
 #include "game/hub.h"
 #include "game/trophies.h"
+#include "system/atlas.h"
 #include "system/locale.h"
 #include "system/sprites.h"
+#include "system/textures.h"
 #include "system/util.h"
 #include "system/widgets.h"
 #include "test_support.h"
@@ -680,6 +682,111 @@ TEST_F(HubTest, TheGamesMissionListLoads)
 	EXPECT_STREQ(hub.missionHead.next->id, "beachApproach");
 	EXPECT_EQ(hubStatus("beachApproach"), MS_INCOMPLETE);
 	EXPECT_NE(hubMission("teeka"), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+class HubDrawTest : public HubTest
+{
+  public:
+	void SetUp() override
+	{
+		HubTest::SetUp();
+
+		// The white square of the test atlas stands in for the blip picture.
+		memset(&blip, 0, sizeof(blip));
+		blip.rect = {0, 16, 16, 16};
+	}
+
+	void drawFrame(void)
+	{
+		SDL_SetRenderTarget(app.renderer, app.backBuffer);
+		SDL_SetRenderDrawColor(app.renderer, 0, 0, 255, 255);
+		SDL_RenderClear(app.renderer);
+		SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+		SDL_SetRenderDrawColor(app.renderer, 0, 0, 0, 0);
+		SDL_RenderClear(app.renderer);
+		SDL_SetRenderTarget(app.renderer, app.backBuffer);
+
+		hub.alertImage = &blip;
+		hub.cloudsTexture = NULL;
+
+		drawHub();
+
+		EXPECT_EQ(SDL_GetRenderTarget(app.renderer), app.backBuffer);
+	}
+
+	AtlasImage blip;
+};
+
+TEST_F(HubDrawTest, BlipsAreRedToPlayAndYellowToFinishAndDoneMissionsHaveNone)
+{
+	writeMissions({{"fresh", "", 100, 300}, {"partial", "", 450, 300}, {"done", "", 700, 300}});
+	setStatus("partial", MS_PARTIAL);
+	setStatus("done", MS_COMPLETE);
+
+	initHub();
+	hub.blipSize = 64;
+	// The cursor starts at the window's centre, on the map's (400, 300).
+	EXPECT_EQ(hub.cursorX, mapX(400));
+
+	ASSERT_EQ(hubStatus("partial"), MS_PARTIAL);
+
+	drawFrame();
+
+	Pixel fresh = readPixel(mapX(100), mapY(300));
+	Pixel partial = readPixel(mapX(450), mapY(300));
+	Pixel done = readPixel(mapX(700), mapY(300));
+
+	EXPECT_TRUE(fresh.r == 255 && fresh.g == 0 && fresh.b == 0) << (int)fresh.r << "," << (int)fresh.g << "," << (int)fresh.b;
+	EXPECT_TRUE(partial.r == 255 && partial.g == 255 && partial.b == 0) << (int)partial.r << "," << (int)partial.g << "," << (int)partial.b;
+	EXPECT_TRUE(done.r == 0 && done.g == 0 && done.b == 255);
+
+	// The tint is put back for everything drawn after the blips.
+	Uint8 r, g, b;
+
+	SDL_GetTextureColorMod(hub.atlasTexture->texture, &r, &g, &b);
+	EXPECT_TRUE(r == 255 && g == 255 && b == 255);
+
+	// The counter bar darkens the top of the window.
+	EXPECT_LT(readPixel(640, 30).b, 128);
+	EXPECT_EQ(readPixel(640, 40).b, 255);
+}
+
+TEST_F(HubDrawTest, ThePanelsDrawOverADimmedMap)
+{
+	writeMissions({{"fresh", "", 100, 300}, {"teeka", "", 700, 300}});
+	copyText(game.keys[0].type, "GoldKey", sizeof(game.keys[0].type));
+	game.keys[0].num = 3;
+
+	initHub();
+
+	ASSERT_NE(hub.keySprites[0], nullptr);
+	EXPECT_EQ(hub.keySprites[1], nullptr);
+
+	clickAt(mapX(100), mapY(300));
+	ASSERT_NE(hub.selectedMission, nullptr);
+
+	drawFrame();
+
+	// Outside the panel the map is dimmed.
+	EXPECT_LT(readPixel(100, 700).b, 200);
+
+	hub.showMissionPlus = 1;
+	showWidgetGroup("missionPlus");
+
+	drawFrame();
+
+	hub.selectedMission = NULL;
+	hub.state = HS_MENU;
+	showWidgetGroup("hub");
+
+	drawFrame();
+
+	EXPECT_LT(readPixel(100, 700).b, 200);
 }
 
 } // namespace
