@@ -239,6 +239,7 @@ void teleportEntity(Entity *e, float tx, float ty)
 static void doTeleport(Entity *e)
 {
 	float sx, sy;
+	int w, h;
 
 	world.activityTimer = 60;
 
@@ -272,7 +273,13 @@ static void doTeleport(Entity *e)
 		e->y += sy;
 	}
 
-	if (collision((int)e->x, (int)e->y, e->w, e->h, e->tx, e->ty, e->w, e->h))
+	// Near the target the steps above keep it within the smallest step of
+	// it, so a shapeless entity is taken to be that big, or it would hang
+	// there (and hold the activity timer) for ever.
+	w = MAX(e->w, TELEPORT_MIN_STEP);
+	h = MAX(e->h, TELEPORT_MIN_STEP);
+
+	if (collision((int)e->x, (int)e->y, w, h, e->tx, e->ty, w, h))
 	{
 		e->flags &= ~EF_TELEPORTING;
 		e->x = (float)e->tx;

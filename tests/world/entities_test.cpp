@@ -575,6 +575,30 @@ TEST_F(EntityUpdate, TeleportingEntityWithoutSizeTrailsStarsFromItsCorner)
 	ASSERT_EQ(countParticles(), 33);
 	EXPECT_EQ(world.particleTail->x, 640);
 	EXPECT_EQ(world.particleTail->y, 1000);
+
+	// It still arrives, wherever it comes from, and lets the world go on.
+	struct Case
+	{
+		float x, y;
+		int tx, ty;
+	} cases[] = {{640, 1000, 1640, 1000}, {1650.5f, 1003.25f, 1640, 1000}, {100, 3000, 1641, 997}, {1639.9f, 1000, 1640, 1000}};
+
+	for (const Case &c : cases)
+	{
+		e->x = c.x;
+		e->y = c.y;
+		teleportEntity(e, (float)c.tx, (float)c.ty);
+
+		for (int i = 0; i < 300 && (e->flags & EF_TELEPORTING); i++)
+		{
+			steps(1);
+			doParticles();
+		}
+
+		EXPECT_FALSE(e->flags & EF_TELEPORTING) << c.x << "," << c.y;
+		EXPECT_EQ(e->x, c.tx);
+		EXPECT_EQ(e->y, c.ty);
+	}
 }
 
 static int activated[3];
