@@ -21,7 +21,12 @@ void initGrenade(Entity *b)
 	b->touch = grenadeTouch;
 	b->die = grenadeDie;
 
-	baseBounce = b->bounce;
+	// Made a grenade twice, it keeps the bounce it had first.
+	if (b->bounce != grenadeBounce)
+	{
+		baseBounce = b->bounce;
+	}
+
 	b->bounce = grenadeBounce;
 }
 

@@ -779,3 +779,15 @@ TEST_F(WeaponTest, HitsOnFleshThrowAChunkHitsOnMetalSparks)
 		}
 	}
 }
+
+TEST_F(WeaponTest, AGrenadeMadeTwiceStillBounces)
+{
+	Bullet *g = shotOf(hero);
+
+	initGrenade(g);
+	initGrenade(g);
+
+	Entity *previous = swapSelf(g);
+	EXPECT_FLOAT_EQ(g->bounce(4), -4);
+	restoreSelf(previous);
+}
