@@ -3,6 +3,9 @@
 #include <string>
 
 #include "entities/hero/jorl.h"
+#include "entities/items/consumable.h"
+#include "entities/items/item.h"
+#include "entities/items/weaponPickup.h"
 #include "system/util.h"
 #include "world/entity.h"
 #include "world/entityFactory.h"
@@ -35,18 +38,18 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"Jorl", initJorl},
 	{"MIA", NULL},
 	{"Teeka", NULL},
-	{"Item", NULL},
-	{"BronzeKey", NULL},
-	{"SilverKey", NULL},
-	{"GoldKey", NULL},
-	{"GreenKeycard", NULL},
-	{"BlueKeycard", NULL},
-	{"RedKeycard", NULL},
-	{"YellowKeycard", NULL},
-	{"WhiteKeycard", NULL},
-	{"WeaponPickup", NULL},
-	{"Cell", NULL},
-	{"Heart", NULL},
+	{"Item", initItem},
+	{"BronzeKey", initBronzeKey},
+	{"SilverKey", initSilverKey},
+	{"GoldKey", initGoldKey},
+	{"GreenKeycard", initGreenKeycard},
+	{"BlueKeycard", initBlueKeycard},
+	{"RedKeycard", initRedKeycard},
+	{"YellowKeycard", initYellowKeycard},
+	{"WhiteKeycard", initWhiteKeycard},
+	{"WeaponPickup", initWeaponPickup},
+	{"Cell", initCell},
+	{"Heart", initHeart},
 	{"Exit", NULL},
 	{"PowerPool", NULL},
 	{"Teleporter", NULL},

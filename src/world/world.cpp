@@ -1,6 +1,7 @@
 #include "common.h"
 
 #include "entities/hero/jorl.h"
+#include "entities/items/item.h"
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "game/hud.h"
@@ -237,6 +238,8 @@ void initWorld(void)
 	initWeapons();
 
 	initEffects();
+
+	loadItemSprites();
 
 	initMap();
 

@@ -8,7 +8,9 @@
 #include "system/graphics_support.h"
 #include "world/entity.h"
 
-// The hero is the game's own (40 x 56 here). Test kinds, by definition name:
+// The hero is the game's own (40 x 56 here); the items, keys, hearts, cells
+// and drops show 24 x 24 sprites of their own names ("DataCard" for a
+// mission item). Test kinds, by definition name:
 //   "TestThing"    a plain object (64 x 64) that keeps a "value" and saves it
 //   "TestTarget"   the same, a mission target
 //   "TestBoss"     a boss: writes nothing when saved, as the bosses do
