@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/hub.h"
+#include "game/options.h"
 #include "game/save.h"
 #include "game/title.h"
 #include "game/trophies.h"
@@ -384,7 +385,7 @@ static void cancelMissionSelect(void)
 
 static void showHubOptions(void)
 {
-	LOG_WARN("The options screen can't be opened from the hub yet");
+	initOptions(returnFromHubOptions);
 }
 
 void returnFromHubOptions(void)

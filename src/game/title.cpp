@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "game/hub.h"
+#include "game/options.h"
 #include "game/save.h"
 #include "game/title.h"
 #include "system/atlas.h"
@@ -420,7 +421,7 @@ static void continueGame(void)
 
 static void showTitleOptions(void)
 {
-	LOG_WARN("There is no options screen in this build");
+	initOptions(returnToTitle);
 }
 
 static void showCredits(void)

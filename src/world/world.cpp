@@ -7,6 +7,7 @@
 #include "game/hud.h"
 #include "game/save.h"
 #include "game/hub.h"
+#include "game/options.h"
 #include "game/title.h"
 #include "system/atlas.h"
 #include "system/draw.h"
@@ -150,6 +151,20 @@ static void backToPauseMenu(void)
 	pauseState = PAUSE_MENU;
 }
 
+static void showWorldOptions(void)
+{
+	initOptions(returnFromWorldOptions);
+}
+
+void returnFromWorldOptions(void)
+{
+	app.delegate.logic = doWorld;
+	app.delegate.draw = drawWorld;
+	showWidgetGroup("gamePaused");
+	clearEscape();
+	pauseState = PAUSE_MENU;
+}
+
 static void gameOverToTitle(void)
 {
 	// The world stays loaded until the next one starts.
@@ -162,6 +177,7 @@ static void gameOverToTitle(void)
 static void installWidgetActions(void)
 {
 	getWidget("resume", "gamePaused")->action = resumeGame;
+	getWidget("options", "gamePaused")->action = showWorldOptions;
 	getWidget("stats", "gamePaused")->action = showWorldStats;
 	getWidget("trophies", "gamePaused")->action = showWorldTrophies;
 	getWidget("quit", "gamePaused")->action = showQuitDialog;

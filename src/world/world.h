@@ -143,5 +143,7 @@ void completeAllObjectives(void);
 void startWorldFromCommandLine(const char *worldId);
 // Back from the radar.
 void returnToWorld(void);
+// Back from the options screen to the pause menu.
+void returnFromWorldOptions(void);
 // A random mission target, or the hero when the draw picks none.
 Entity *getRandomMissionTarget(void);
