@@ -526,7 +526,6 @@ TEST_F(HubTest, EscapeOpensTheMenuAndClosesItAgain)
 	showWidgetGroup("hub");
 	getWidget("stats", "hub")->action();
 	getWidget("trophies", "hub")->action();
-	getWidget("options", "hub")->action();
 	EXPECT_EQ(hub.state, HS_MENU);
 
 	getWidget("quit", "hub")->action();
