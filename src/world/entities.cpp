@@ -4,6 +4,7 @@
 
 #include "entities/hero/jorl.h"
 #include "entities/items/item.h"
+#include "entities/structures/structure.h"
 #include "entities/unit.h"
 #include "system/atlas.h"
 #include "system/draw.h"
@@ -149,6 +150,33 @@ static void takeSpriteSize(Entity *e, Sprite *s, int frame)
 	}
 }
 
+// A door whose closed place was taken from its position keeps it with the
+// position; its open place was mirrored by its loader.
+static void anchorDoor(Structure *s, int w)
+{
+	if (s->closedX == (int)s->x)
+	{
+		s->closedX -= w;
+		s->tx -= w;
+	}
+}
+
+static void anchorLift(Structure *s, int w)
+{
+	if (s->startX == (int)s->x)
+	{
+		s->startX -= w;
+		s->tx -= w;
+	}
+}
+
+// A block's start is where it stands once its left edge is known, whether
+// the start came from its position or from the file.
+static void anchorPushBlock(Structure *s, int w)
+{
+	s->startX = (int)s->x - w;
+}
+
 void applyRightAnchor(void)
 {
 	int w = self->w;
@@ -169,9 +197,19 @@ void applyRightAnchor(void)
 			self->tx -= w;
 			break;
 
+		case ET_DOOR:
+			anchorDoor((Structure *)self, w);
+			break;
+
+		case ET_LIFT:
+			anchorLift((Structure *)self, w);
+			break;
+
+		case ET_PUSHBLOCK:
+			anchorPushBlock((Structure *)self, w);
+			break;
+
 		default:
-			// Doors, lifts and push blocks move their start and target
-			// fields with the structure record.
 			break;
 	}
 

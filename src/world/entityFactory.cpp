@@ -6,6 +6,10 @@
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
+#include "entities/structures/door.h"
+#include "entities/structures/lift.h"
+#include "entities/structures/pushBlock.h"
+#include "entities/structures/teleporter.h"
 #include "system/util.h"
 #include "world/entity.h"
 #include "world/entityFactory.h"
@@ -52,17 +56,17 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"Heart", initHeart},
 	{"Exit", NULL},
 	{"PowerPool", NULL},
-	{"Teleporter", NULL},
+	{"Teleporter", initTeleporter},
 	{"PressurePlate", NULL},
 	{"InfoPoint", NULL},
 	{"PowerPoint", NULL},
-	{"PushBlock", NULL},
-	{"Lift", NULL},
-	{"Door", NULL},
-	{"BronzeDoor", NULL},
-	{"SilverDoor", NULL},
-	{"GoldDoor", NULL},
-	{"HorizontalDoor", NULL},
+	{"PushBlock", initPushBlock},
+	{"Lift", initLift},
+	{"Door", initDoor},
+	{"BronzeDoor", initBronzeDoor},
+	{"SilverDoor", initSilverDoor},
+	{"GoldDoor", initGoldDoor},
+	{"HorizontalDoor", initHorizontalDoor},
 	{"CardReader", NULL},
 	{"LaserTrap", NULL},
 	{"HorizontalLaserTrap", NULL},

@@ -118,29 +118,45 @@ TEST_F(EntityFactoryTest, TheTableHoldsTheFiftyFiveDefinitionsInOrder)
 TEST_F(EntityFactoryTest, NamesMatchExactly)
 {
 	static EntityDefinition door;
-	addTestDefinition(&door, "Door");
+	addTestDefinition(&door, "TestDoor");
 
 	world.entityCounter = 7;
 
 	{
 		LogCapture log;
-		Entity *e = createEntity("Door");
+		Entity *e = createEntity("TestDoor");
 
 		ASSERT_NE(e, nullptr);
 		EXPECT_EQ(e->type, ET_DOOR);
 		EXPECT_EQ(e->uniqueId, 7);
 		EXPECT_EQ(world.entityTail, e);
-		EXPECT_TRUE(log.contains("Creating 'Door'"));
+		EXPECT_TRUE(log.contains("Creating 'TestDoor'"));
 	}
 
-	EXPECT_EXIT(createEntity("door"), testing::ExitedWithCode(1), "No such entity definition 'door'");
-	EXPECT_EXIT(createEntity("Door "), testing::ExitedWithCode(1), "No such entity definition 'Door '");
+	EXPECT_EXIT(createEntity("testdoor"), testing::ExitedWithCode(1), "No such entity definition 'testdoor'");
+	EXPECT_EXIT(createEntity("TestDoor "), testing::ExitedWithCode(1), "No such entity definition 'TestDoor '");
 	EXPECT_EXIT(createEntity(""), testing::ExitedWithCode(1), "No such entity definition ''");
 }
 
 TEST_F(EntityFactoryTest, AKindNotYetBuiltIsAFatalMiss)
 {
-	EXPECT_EXIT(createEntity("Teleporter"), testing::ExitedWithCode(1), "No such entity definition 'Teleporter'");
+	const char *missing = NULL;
+
+	for (const EntityDefinitionEntry &entry : entityDefinitionTable)
+	{
+		if (entry.init == NULL)
+		{
+			missing = entry.name;
+			break;
+		}
+	}
+
+	if (missing == NULL)
+	{
+		GTEST_SKIP() << "every kind is built";
+	}
+
+	EXPECT_EXIT(createEntity(missing), testing::ExitedWithCode(1), std::string("No such entity definition '") + missing + "'");
 }
 
 TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
