@@ -7,7 +7,9 @@ A world is two committed files in a source folder:
              times, enemyTypes, triggers, jorl, entities, objectives). Any object
              with a position may give it as "at": "<marker>" (the top-left of
              the marker's cell) plus optional "dx"/"dy" pixel offsets, or as
-             "tx"/"ty" tile coordinates, instead of pixel "x"/"y".
+             "tx"/"ty" tile coordinates, instead of pixel "x"/"y". An object
+             placed by "at" or by pixels keeps its own "tx"/"ty" (the open
+             place of a door, the finish of a lift, a teleporter's target).
   <id>.txt   the tile grid, in a small line format:
                # comment
                legend <symbol> <tile value>    what a grid symbol stands for
@@ -114,20 +116,22 @@ def place(obj, markers, where):
     if not isinstance(obj, dict):
         return obj
     x = y = None
+    consumed = ("at", "dx", "dy")
     if "at" in obj:
         m = obj["at"]
         if m not in markers:
             raise MapError(f"{where}: no marker '{m}' in the grid")
         x = markers[m][0] * TILE_SIZE + int(obj.get("dx", 0))
         y = markers[m][1] * TILE_SIZE + int(obj.get("dy", 0))
-    elif "tx" in obj or "ty" in obj:
+    elif ("tx" in obj or "ty" in obj) and "x" not in obj and "y" not in obj:
         x = int(obj.get("tx", 0)) * TILE_SIZE + int(obj.get("dx", 0))
         y = int(obj.get("ty", 0)) * TILE_SIZE + int(obj.get("dy", 0))
+        consumed = ("tx", "ty", "dx", "dy")
     if x is None:
         return obj
     out = {}
     for k, v in obj.items():
-        if k in ("at", "tx", "ty", "dx", "dy"):
+        if k in consumed:
             if "x" not in out:
                 out["x"] = x
                 out["y"] = y
