@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "game/credits.h"
 #include "game/game.h"
 #include "game/hub.h"
 #include "game/options.h"
@@ -426,7 +427,7 @@ static void showTitleOptions(void)
 
 static void showCredits(void)
 {
-	LOG_WARN("There are no credits in this build");
+	initCredits(0);
 }
 
 static void quitGame(void)

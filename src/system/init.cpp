@@ -15,6 +15,8 @@
 #include "system/textures.h"
 #include "system/util.h"
 #include "system/widgets.h"
+#include "game/credits.h"
+#include "game/ending.h"
 #include "game/game.h"
 #include "game/title.h"
 #include "game/trophies.h"
@@ -330,10 +332,12 @@ void startFirstScreen(const CommandLine &commandLine)
 			break;
 
 		case FIRST_SCREEN_ENDING:
-			fatalError("This build has no ending yet");
+			initEnding();
+			break;
 
 		case FIRST_SCREEN_CREDITS:
-			fatalError("This build has no credits yet");
+			initCredits(0);
+			break;
 
 		default:
 			initTitle();
