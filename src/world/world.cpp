@@ -8,6 +8,7 @@
 #include "game/save.h"
 #include "game/hub.h"
 #include "game/options.h"
+#include "game/postMission.h"
 #include "game/title.h"
 #include "system/atlas.h"
 #include "system/draw.h"
@@ -185,6 +186,8 @@ static void installWidgetActions(void)
 	getWidget("ok", "trophies")->action = backToPauseMenu;
 	getWidget("ok", "gameQuit")->action = quitMission;
 	getWidget("cancel", "gameQuit")->action = backToPauseMenu;
+	getWidget("retry", "gameOver")->action = retryMission;
+	getWidget("hub", "gameOver")->action = returnToHubFromGameOver;
 	getWidget("title", "gameOver")->action = gameOverToTitle;
 }
 
@@ -599,19 +602,22 @@ static void doObserving(void)
 	}
 }
 
-static void endMission(void)
+// Hands the ended mission over to the post-mission logic, once. Tells
+// whether the world is still standing (behind the post-mission screen).
+static int endMission(void)
 {
 	if (missionEnded)
 	{
-		return;
+		return 0;
 	}
 
 	missionEnded = 1;
 
 	stashItems();
 
-	// The mission's end joins with the post-mission screen, which records
-	// the status and commits or rolls back the save slot.
+	initPostMission();
+
+	return app.delegate.logic == doPostMission;
 }
 
 static void doMissionEnding(void)
@@ -637,10 +643,8 @@ static void doMissionEnding(void)
 
 		doWorldCommon();
 	}
-	else
+	else if (endMission())
 	{
-		endMission();
-
 		doWorldCommon();
 	}
 }

@@ -1,8 +1,14 @@
+#include <filesystem>
+
 #include "world/worldFixture.h"
 
 #include "entities/hero/jorl.h"
 #include "entities/items/item.h"
 #include "game/game.h"
+#include "game/hub.h"
+#include "game/postMission.h"
+#include "game/save.h"
+#include "system/sprites.h"
 #include "system/text.h"
 #include "system/util.h"
 #include "test_support.h"
@@ -268,12 +274,24 @@ static Item *giveKey(void)
 
 TEST_F(WorldState, CompletionAndQuitCountdownsWaitForActivityToEnd)
 {
+	// The quit ends in the hub, rolled back to the slot's game file.
+	writeAtlasPicture("gfx/hub/clouds.png");
+	writeTestFile("music/hub.ogg", "");
+	writeTestFile("data/sprites/hub.json", R"([{"name": "Cursor", "frame": [{"time": -1, "content": "gfx/test/marker0.png"}]}])");
+	initSprites();
+	writeTestFile("data/hub/missions.json", R"({"missions": [{"id": "testWorld", "name": "T", "description": "D", "requires": "", "x": 1, "y": 1}]})");
+	saveGame(0);
+
 	for (bool quit : {false, true})
 	{
 		SCOPED_TRACE(quit ? "quit" : "completion");
 
-		// Keys stashed by the first round would come back as key entities.
+		// Keys stashed by the first round would come back as key entities,
+		// and its committed world would be loaded in place of the test's.
 		memset(game.keys, 0, sizeof(game.keys));
+		saveGame(0);
+		std::error_code ec;
+		std::filesystem::remove("saves/0/testWorld.json", ec);
 
 		startDefault("testWorld", R"({"entities": [{"type": "TestDying", "name": "dying", "at": "J", "dx": 200}]})");
 		acceptIntro();
@@ -312,13 +330,27 @@ TEST_F(WorldState, CompletionAndQuitCountdownsWaitForActivityToEnd)
 		runFrames(59);
 		EXPECT_EQ(game.keys[0].num, 0);
 
-		runFrames(1);
-		EXPECT_STREQ(game.keys[0].type, "BronzeKey");
-		EXPECT_EQ(game.keys[0].num, 2);
+		EXPECT_EQ(app.delegate.logic, doWorld);
 
-		// It ends once: later frames leave the stash alone.
-		runFrames(10);
-		EXPECT_EQ(game.keys[0].num, 2);
+		runFrames(1);
+
+		if (quit)
+		{
+			// The keys went to the stash, and the roll-back took them away.
+			EXPECT_EQ(app.delegate.logic, doHub);
+			EXPECT_EQ(game.keys[0].num, 0);
+			clearHubMissions();
+		}
+		else
+		{
+			EXPECT_EQ(app.delegate.logic, doPostMission);
+			EXPECT_STREQ(game.keys[0].type, "BronzeKey");
+			EXPECT_EQ(game.keys[0].num, 2);
+
+			// It ends once: later frames leave the stash alone.
+			runFrames(10);
+			EXPECT_EQ(game.keys[0].num, 2);
+		}
 	}
 }
 
