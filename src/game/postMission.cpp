@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "game/ending.h"
 #include "game/game.h"
 #include "game/hub.h"
 #include "game/postMission.h"
@@ -143,9 +144,7 @@ static void startEnding(void)
 {
 	destroyWorld();
 
-	LOG_WARN("The ending can't be shown yet; going to the hub");
-
-	initHub();
+	initEnding();
 }
 
 void initPostMission(void)

@@ -5,6 +5,7 @@
 
 #include "common.h"
 
+#include "game/ending.h"
 #include "game/game.h"
 #include "game/hub.h"
 #include "game/postMission.h"
@@ -304,6 +305,7 @@ TEST_F(PostMissionTest, QuitOnAReturnVisitCommits)
 
 TEST_F(PostMissionTest, AllyExitCommitsAndLeaves)
 {
+	writeTestFile("data/misc/ending.txt", "The end.\n");
 	start("{}", "teeka");
 	world.allObjectivesComplete = 1;
 	finish();
@@ -311,7 +313,7 @@ TEST_F(PostMissionTest, AllyExitCommitsAndLeaves)
 	EXPECT_EQ(getMissionStatus("teeka"), MS_COMPLETE);
 	EXPECT_TRUE(fileExists("saves/0/teeka.json"));
 	EXPECT_EQ(world.player, nullptr);
-	EXPECT_NE(app.delegate.logic, doPostMission);
+	EXPECT_EQ(app.delegate.logic, doEnding) << "the ending follows";
 }
 
 TEST_F(PostMissionTest, GameOverRetryAndHubRollBackWithoutRecordingTheStatus)
