@@ -7,6 +7,7 @@
 #include "game/hub.h"
 #include "game/options.h"
 #include "game/save.h"
+#include "game/stats.h"
 #include "game/title.h"
 #include "game/trophies.h"
 #include "system/atlas.h"
@@ -399,12 +400,15 @@ void returnFromHubOptions(void)
 
 static void showHubStats(void)
 {
-	LOG_WARN("The statistics pages can't be opened from the hub yet");
+	hub.state = HS_STATS;
+	updateDerivedStats();
+	showWidgetGroup("stats");
 }
 
 static void showHubTrophies(void)
 {
-	LOG_WARN("The trophy pages can't be opened from the hub yet");
+	hub.state = HS_TROPHIES;
+	showWidgetGroup("trophies");
 }
 
 static void showHubMenu(void)
@@ -858,8 +862,15 @@ void doHub(void)
 
 		case HS_STATS:
 		case HS_TROPHIES:
-			// The pages themselves come with the statistics and trophy
-			// screens; until then only the way back works.
+			if (hub.state == HS_STATS)
+			{
+				doStats();
+			}
+			else
+			{
+				doTrophies();
+			}
+
 			if (app.keyboard[SDL_SCANCODE_ESCAPE])
 			{
 				playSound(SND_MENU_BACK, 0);
@@ -1038,9 +1049,15 @@ void drawHub(void)
 			drawMenu();
 			break;
 
+		case HS_STATS:
+			drawStats();
+			break;
+
+		case HS_TROPHIES:
+			drawTrophies();
+			break;
+
 		default:
-			// The statistics and trophy pages draw themselves once they exist.
-			drawMenu();
 			break;
 	}
 }

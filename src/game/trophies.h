@@ -52,5 +52,31 @@ void awardTrophy(const char *id);
 // Earns every trophy whose statistic has reached its value.
 void checkStatTrophies(void);
 
-// Frees every trophy of the game's list and empties it.
+// Frees every trophy of the game's list and empties it; an alert being shown
+// is dropped with it.
 void clearTrophies(void);
+
+#define TROPHIES_PER_PAGE 4
+#define TROPHY_ALERT_FRAMES 180
+
+// Start-up: the pictures of the trophy page and the alert, and the alert box.
+void initTrophies(void);
+
+// The alert that slides in when a trophy is earned, one trophy at a time in
+// the order earned; run every frame after the screen's logic and drawing.
+void doTrophyAlerts(void);
+void drawTrophyAlert(void);
+
+// The trophy being announced (NULL for none), the box's left edge and the
+// frames it has left.
+Trophy *getAlertTrophy(void);
+int getTrophyAlertX(void);
+int getTrophyAlertTimer(void);
+
+// The trophy pages, every frame while one is open (the caller owns "ok").
+void doTrophies(void);
+void drawTrophies(void);
+
+// The page shown.
+int getTrophyPage(void);
+void setTrophyPage(int page);

@@ -18,6 +18,7 @@
 #include "game/credits.h"
 #include "game/ending.h"
 #include "game/game.h"
+#include "game/stats.h"
 #include "game/title.h"
 #include "game/trophies.h"
 #include "world/entityFactory.h"
@@ -158,8 +159,8 @@ static const Initialiser initialisers[] = {
 	initSounds,
 	initSprites,
 	initEntityFactory,
-	NULL, // initStats
-	NULL, // initTrophies
+	initStats,
+	initTrophies,
 };
 
 static void drawLoadingBar(int step, int steps)
@@ -370,12 +371,16 @@ void runFrame(void)
 		app.delegate.logic();
 	}
 
+	doTrophyAlerts();
+
 	prepareScene();
 
 	if (app.delegate.draw != NULL)
 	{
 		app.delegate.draw();
 	}
+
+	drawTrophyAlert();
 
 	presentScene();
 }

@@ -6,10 +6,12 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/save.h"
+#include "game/stats.h"
 #include "game/hub.h"
 #include "game/options.h"
 #include "game/postMission.h"
 #include "game/title.h"
+#include "game/trophies.h"
 #include "system/atlas.h"
 #include "system/draw.h"
 #include "system/input.h"
@@ -130,6 +132,7 @@ static void resumeGame(void)
 static void showWorldStats(void)
 {
 	pauseState = PAUSE_STATS;
+	updateDerivedStats();
 	showWidgetGroup("stats");
 }
 
@@ -487,6 +490,15 @@ static void doPlaying(void)
 
 		case PAUSE_STATS:
 		case PAUSE_TROPHIES:
+			if (pauseState == PAUSE_STATS)
+			{
+				doStats();
+			}
+			else
+			{
+				doTrophies();
+			}
+
 			if (isEscapeHeld())
 			{
 				playSound(SND_MENU_BACK, 0);
@@ -875,6 +887,14 @@ void drawWorld(void)
 	{
 		case PAUSE_MENU:
 			drawPauseMenu();
+			break;
+
+		case PAUSE_STATS:
+			drawStats();
+			break;
+
+		case PAUSE_TROPHIES:
+			drawTrophies();
 			break;
 
 		case PAUSE_QUIT:

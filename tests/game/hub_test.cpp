@@ -521,11 +521,25 @@ TEST_F(HubTest, EscapeOpensTheMenuAndClosesItAgain)
 	doHub();
 	EXPECT_EQ(hub.state, HS_MAP);
 
-	// The pages that don't exist yet leave the menu as it is.
+	// The statistics and trophy pages open from the menu and go back to it
+	// with "ok" or Escape.
 	hub.state = HS_MENU;
 	showWidgetGroup("hub");
+	game.stats[STAT_SHOTS_FIRED] = 4;
+	game.stats[STAT_SHOTS_HIT] = 3;
 	getWidget("stats", "hub")->action();
+	EXPECT_EQ(hub.state, HS_STATS);
+	EXPECT_EQ(game.stats[STAT_SHOT_ACCURACY], 75);
+	EXPECT_TRUE(getWidget("ok", "stats")->visible);
+	getWidget("ok", "stats")->action();
+	EXPECT_EQ(hub.state, HS_MENU);
+	EXPECT_TRUE(getWidget("quit", "hub")->visible);
+
 	getWidget("trophies", "hub")->action();
+	EXPECT_EQ(hub.state, HS_TROPHIES);
+	EXPECT_TRUE(getWidget("ok", "trophies")->visible);
+	holdEscape(true);
+	doHub();
 	EXPECT_EQ(hub.state, HS_MENU);
 
 	getWidget("quit", "hub")->action();
