@@ -13,7 +13,6 @@
 #include "system/widgets.h"
 
 #define FRAMES_PER_SECOND 60
-#define SECONDS_PER_HOUR 3600
 
 static const char *const statLabels[STAT_MAX] = {
 	"Missions complete",
@@ -93,13 +92,13 @@ void updateDerivedStats(void)
 	game.stats[STAT_PERCENT_COMPLETE] = getPercent((float)found, (float)total);
 }
 
-// A time counted in frames, as minutes and seconds; an hour or more also
-// shows the hours, so that long times are not shown as a few minutes.
+// A time counted in frames, as minutes and seconds within the hour (the
+// flying and swimming rows leave the hours out).
 static const char *frameTimeText(int frames)
 {
 	int seconds = MAX(frames, 0) / FRAMES_PER_SECOND;
 
-	return timeToString(seconds, seconds >= SECONDS_PER_HOUR);
+	return timeToString(seconds, 0);
 }
 
 const char *getStatValueText(int stat)

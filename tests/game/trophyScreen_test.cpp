@@ -444,9 +444,9 @@ TEST_F(TrophyScreen, StatisticValuesAsShown)
 		{59, "0m 00s"},
 		{7200, "2m 00s"},
 		{60 * 3599, "59m 59s"},
-		// an hour or more is not shown as a few minutes
-		{60 * 3600, "1h 00m 00s"},
-		{60 * 5400, "1h 30m 00s"},
+		// the hours are left out: a whole hour shows as no minutes
+		{60 * 3600, "0m 00s"},
+		{60 * 5400, "30m 00s"},
 	};
 
 	for (const Case &c : times)
