@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "entities/enemies/evilSmerp.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
@@ -17,23 +18,23 @@
 
 // Each kind fills its creator in here when it is built.
 const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
-	{"AquaSmerp", NULL},
-	{"PistolSmerp", NULL},
+	{"AquaSmerp", initAquaSmerp},
+	{"PistolSmerp", initPistolSmerp},
 	{"PistolEyeDroid", NULL},
 	{"GenericEvilSmerp", initGenericEvilSmerp},
 	{"GenericEyeDroid", initGenericEyeDroid},
-	{"MachineGunSmerp", NULL},
+	{"MachineGunSmerp", initMachineGunSmerp},
 	{"MachineGunEyeDroid", NULL},
-	{"GrenadeSmerp", NULL},
+	{"GrenadeSmerp", initGrenadeSmerp},
 	{"GrenadeEyeDroid", NULL},
-	{"ShotgunSmerp", NULL},
+	{"ShotgunSmerp", initShotgunSmerp},
 	{"ShotgunEyeDroid", NULL},
-	{"LaserSmerp", NULL},
+	{"LaserSmerp", initLaserSmerp},
 	{"LaserEyeDroid", NULL},
-	{"SpreadGunSmerp", NULL},
+	{"SpreadGunSmerp", initSpreadGunSmerp},
 	{"SpreadGunEyeDroid", NULL},
 	{"PlasmaEyeDroid", NULL},
-	{"PlasmaSmerp", NULL},
+	{"PlasmaSmerp", initPlasmaSmerp},
 	{"Cannon", NULL},
 	{"Blaze", NULL},
 	{"Frost", NULL},

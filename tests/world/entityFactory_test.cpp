@@ -193,7 +193,7 @@ TEST_F(EntityFactoryTest, GenericEnemiesWithoutAKindOfThatStemAreFatal)
 		const char *message;
 	} cases[] = {
 		{{"Aqua"}, "GenericEyeDroid", "No such entity definition 'AquaEyeDroid'"},
-		{{"Pistol"}, "GenericEvilSmerp", "No such entity definition 'PistolSmerp'"},
+		{{"Tank"}, "GenericEvilSmerp", "No such entity definition 'TankSmerp'"},
 		{{"AVeryLongStemThatMakesTheNameTooLong"}, "GenericEvilSmerp", "No such entity definition 'AVeryLongStemThatMakesTheNameTooLongSmerp'"},
 		{{}, "GenericEvilSmerp", "Can't create a 'Smerp': world 'stemless' names no enemy types"},
 		{{}, "GenericEyeDroid", "Can't create a 'EyeDroid': world 'stemless' names no enemy types"},
