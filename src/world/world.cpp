@@ -29,6 +29,7 @@
 #include "world/objectives.h"
 #include "world/particles.h"
 #include "world/quadtree.h"
+#include "world/spawner.h"
 #include "world/world.h"
 #include "world/worldLoader.h"
 
@@ -318,6 +319,10 @@ static void doWorldCommon(void)
 	world.frameCounter = (world.frameCounter + 1) % 600;
 
 	doHud();
+
+	doEnemySpawner();
+
+	doItemDrops();
 
 	doEntities();
 

@@ -1,0 +1,352 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common.h"
+#include "entities/enemies/smerp_test_support.h"
+#include "entities/unit.h"
+#include "game/game.h"
+#include "system/util.h"
+#include "world/entities.h"
+#include "world/map.h"
+#include "world/spawner.h"
+
+namespace
+{
+
+// The spawner's stems: only Smerp kinds exist among the test's definitions,
+// so a stand-in "EyeDroid" of each stem is registered too.
+EntityDefinition droidDefinitions[3];
+int droidsMade;
+
+Entity *makeTestDroid(void)
+{
+	Unit *u = static_cast<Unit *>(createUnit());
+
+	u->typeName = "TestEyeDroid";
+	u->flags |= EF_WEIGHTLESS;
+	u->sprite[0] = u->sprite[1] = u->sprite[2] = getSprite("PistolSmerpRight");
+	droidsMade++;
+
+	return u;
+}
+
+class SpawnerTest : public SmerpTest
+{
+  protected:
+	void SetUp(void) override
+	{
+		SmerpTest::SetUp();
+
+		addTestDefinition(&droidDefinitions[0], "PistolEyeDroid", makeTestDroid);
+		addTestDefinition(&droidDefinitions[1], "AquaEyeDroid", makeTestDroid);
+		addTestDefinition(&droidDefinitions[2], "LaserEyeDroid", makeTestDroid);
+
+		setStems({"Pistol", "Laser"});
+
+		droidsMade = 0;
+		world.minEnemySpawnTime = 2;
+		world.maxEnemySpawnTime = 4;
+		world.enemySpawnTimer = 120;
+		moveHero(40 * TILE_SIZE, SMERP_FLOOR_Y - 56);
+	}
+
+	void TearDown(void) override
+	{
+		world.entityTypes = NULL;
+		world.numEntityTypes = 0;
+
+		SmerpTest::TearDown();
+	}
+
+	void setStems(std::vector<std::string> stems)
+	{
+		storage = stems;
+		pointers.clear();
+
+		for (std::string &s : storage)
+		{
+			pointers.push_back(s.data());
+		}
+
+		world.entityTypes = pointers.data();
+		world.numEntityTypes = (int)pointers.size();
+	}
+
+	std::vector<Unit *> enemies(void)
+	{
+		std::vector<Unit *> list;
+
+		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+		{
+			if (e->type == ET_ENEMY && e->alive == ALIVE_ALIVE)
+			{
+				list.push_back(static_cast<Unit *>(e));
+			}
+		}
+
+		return list;
+	}
+
+	int countAll(int type)
+	{
+		int n = 0;
+
+		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+		{
+			n += e->type == type;
+		}
+
+		return n;
+	}
+
+	std::vector<std::string> storage;
+	std::vector<char *> pointers;
+};
+
+} // namespace
+
+TEST_F(SpawnerTest, BurstsOfTriesComeWithinTheSpawnTimes)
+{
+	std::vector<int> tries;
+	std::vector<int> burstStarts;
+	int frame = 0;
+	int last = countAll(ET_ENEMY);
+
+	for (int i = 0; i < 60 * 60; i++)
+	{
+		int before = world.spawnBurstCount;
+
+		doEnemySpawner();
+		frame++;
+
+		if (before == 0 && world.spawnBurstCount > 0)
+		{
+			EXPECT_GE(world.spawnBurstCount, 3);
+			EXPECT_LE(world.spawnBurstCount, 5);
+			burstStarts.push_back(frame);
+		}
+
+		int now = countAll(ET_ENEMY);
+
+		// Every try makes one enemy, placed or at once discarded.
+		if (before > 0 && world.spawnBurstCount != before)
+		{
+			EXPECT_EQ(now, last + 1) << "one try, one enemy made";
+			tries.push_back(frame);
+		}
+		else
+		{
+			EXPECT_EQ(now, last) << "frame " << frame;
+		}
+
+		last = now;
+
+		doEntities();
+		last = countAll(ET_ENEMY);
+	}
+
+	ASSERT_GE(burstStarts.size(), 8u);
+	EXPECT_EQ(burstStarts[0], 120) << "the first burst when the timer runs out";
+
+	// The tries of a burst are 15 to 30 frames apart, the first at once.
+	size_t t = 0;
+
+	for (size_t i = 0; i + 1 < burstStarts.size(); i++)
+	{
+		std::vector<int> mine;
+
+		while (t < tries.size() && tries[t] < burstStarts[i + 1])
+		{
+			mine.push_back(tries[t++]);
+		}
+
+		ASSERT_GE(mine.size(), 3u);
+		ASSERT_LE(mine.size(), 5u);
+		EXPECT_EQ(mine[0], burstStarts[i] + 1);
+
+		for (size_t k = 1; k < mine.size(); k++)
+		{
+			EXPECT_GE(mine[k] - mine[k - 1], 15);
+			EXPECT_LE(mine[k] - mine[k - 1], 30);
+		}
+
+		// The next burst rrnd(2, 4) seconds after the last try.
+		int gap = burstStarts[i + 1] - mine.back();
+
+		EXPECT_GE(gap, 2 * 60);
+		EXPECT_LE(gap, 4 * 60);
+	}
+}
+
+TEST_F(SpawnerTest, SpawnedEnemiesArriveNearTheHeroOnTheGrid)
+{
+	int smerps = 0;
+	int droids = 0;
+
+	for (int i = 0; i < 200; i++)
+	{
+		world.spawnBurstCount = 1;
+		world.spawnBurstDelay = 0;
+
+		doEnemySpawner();
+	}
+
+	for (Unit *u : enemies())
+	{
+		EXPECT_EQ(u->spawnedIn, 1);
+		EXPECT_EQ(u->canCarryItem, 0);
+		EXPECT_EQ((int)u->x % TILE_SIZE, 0);
+		EXPECT_EQ((int)u->y % TILE_SIZE, 0);
+		EXPECT_LE(std::abs((int)u->x - (int)hero->x), 5 * TILE_SIZE + TILE_SIZE);
+		EXPECT_LE(std::abs((int)u->y - (int)hero->y), 5 * TILE_SIZE + TILE_SIZE);
+		EXPECT_EQ(u->health, 1) << "a spawned enemy keeps the default health";
+		EXPECT_FALSE(isSolidTile((int)u->x / TILE_SIZE, (int)u->y / TILE_SIZE));
+
+		std::string kind = u->typeName;
+
+		EXPECT_TRUE(kind == "PistolSmerp" || kind == "LaserSmerp" || kind == "TestEyeDroid") << kind;
+
+		if (kind == "TestEyeDroid")
+		{
+			droids++;
+		}
+		else
+		{
+			smerps++;
+
+			EXPECT_LT(u->y, SMERP_FLOOR_Y) << "walkers stand above the floor";
+		}
+	}
+
+	EXPECT_GT(smerps, 20);
+	EXPECT_GT(droids, 20);
+}
+
+TEST_F(SpawnerTest, NothingIsSpawnedWithoutSpawnTimesOrWithNoEnemies)
+{
+	for (int setting = 0; setting < 2; setting++)
+	{
+		world.minEnemySpawnTime = setting == 0 ? 0 : 2;
+		dev.noEnemies = setting == 1;
+		world.enemySpawnTimer = 1;
+		world.spawnBurstCount = 0;
+
+		for (int i = 0; i < 60 * 30; i++)
+		{
+			doEnemySpawner();
+		}
+
+		EXPECT_EQ(countAll(ET_ENEMY), 0);
+		EXPECT_EQ(world.spawnBurstCount, 0);
+	}
+}
+
+TEST_F(SpawnerTest, ThePlaceTestForWalkersSwimmersAndFlyers)
+{
+	// The hero's top-left at tile (40, 20): spawn cells are columns 35 to 45,
+	// rows 15 to 25. Those rows hold `cell`, row 26 `below`, row 27 `floor`.
+	struct Case
+	{
+		const char *what;
+		const char *stem;
+		const char *kind;
+		int cell, below, floor;
+		int placedFromRow; // -1: none is placed
+	} cases[] = {
+		{"walkers need a floor within ten rows", "Pistol", "PistolSmerp", 0, 10, 10, 17},
+		{"walkers over a pit", "Pistol", "PistolSmerp", 0, 0, 0, -1},
+		{"walkers over water", "Pistol", "PistolSmerp", 0, MAP_TILE_WATER, 10, -1},
+		{"walkers in walls", "Pistol", "PistolSmerp", 10, 10, 10, -1},
+		{"walkers in water", "Pistol", "PistolSmerp", MAP_TILE_WATER, 10, 10, -1},
+		{"aqua walkers in water", "Aqua", "AquaSmerp", MAP_TILE_WATER, 10, 10, -1},
+		{"aqua walkers on dry ground", "Aqua", "AquaSmerp", 0, 10, 10, 17},
+		{"flyers over a pit", "Laser", "TestEyeDroid", 0, 0, 0, 15},
+		{"flyers in water", "Laser", "TestEyeDroid", MAP_TILE_WATER, 10, 10, -1},
+	};
+
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+
+		fillTiles(0, 0, MAP_WIDTH, MAP_HEIGHT, 0);
+		fillTiles(0, 0, 1, 1, 10);
+		fillTiles(MAP_WIDTH - 1, MAP_HEIGHT - 1, 1, 1, 10);
+		fillTiles(30, 10, 21, 16, c.cell);
+		fillTiles(30, 26, 21, 1, c.below);
+		fillTiles(30, 27, 21, 1, c.floor);
+		calculateMapBounds();
+
+		setStems({c.stem});
+		moveHero(40 * TILE_SIZE, 20 * TILE_SIZE);
+
+		int made = 0, placed = 0, lowestRow = 1000;
+
+		for (int i = 0; i < 300; i++)
+		{
+			world.spawnBurstCount = 1;
+			world.spawnBurstDelay = 0;
+
+			int before = countAll(ET_ENEMY);
+
+			doEnemySpawner();
+
+			made += countAll(ET_ENEMY) - before;
+		}
+
+		for (Unit *u : enemies())
+		{
+			if (std::string(u->typeName) != c.kind)
+			{
+				continue;
+			}
+
+			placed++;
+			lowestRow = MIN(lowestRow, (int)u->y / TILE_SIZE);
+		}
+
+		EXPECT_GT(made, 100);
+
+		if (c.placedFromRow < 0)
+		{
+			EXPECT_EQ(placed, 0);
+		}
+		else
+		{
+			EXPECT_GT(placed, 20);
+			EXPECT_EQ(lowestRow, c.placedFromRow) << "the highest row where one was placed";
+		}
+
+		// Discarded ones are freed by the next update; clear the rest.
+		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+		{
+			if (e->type == ET_ENEMY)
+			{
+				e->alive = ALIVE_DEAD;
+			}
+		}
+
+		doEntities();
+
+		EXPECT_EQ(countAll(ET_ENEMY), 0);
+	}
+}
+
+TEST_F(SpawnerTest, ASpawnedSmerpFarFromTheHeroVanishes)
+{
+	Unit *u = makeSmerp("PistolSmerp", 400);
+
+	u->spawnedIn = 1;
+	u->spawnedInTimer = 299;
+	moveHero(400 + 1400, SMERP_FLOOR_Y - 56);
+	hero->flags |= EF_ALWAYS_PROCESS;
+	u->flags |= EF_ALWAYS_PROCESS;
+
+	steps(298);
+	EXPECT_EQ(u->alive, ALIVE_ALIVE);
+
+	steps(1);
+	EXPECT_EQ(u->alive, ALIVE_DEAD);
+	EXPECT_EQ(game.stats[STAT_ENEMIES_KILLED], 0) << "counted nowhere";
+}
