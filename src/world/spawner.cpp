@@ -12,10 +12,6 @@
 #include "world/spawner.h"
 #include "world/world.h"
 
-// TEMP until the item drops land
-void dropCherry(int x, int y);
-void dropWeaponPickup(int x, int y);
-
 #define SPAWN_RANGE_TILES 5
 #define SPAWN_GROUND_ROWS 10
 #define BURST_MIN_TRIES 3

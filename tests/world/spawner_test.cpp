@@ -350,3 +350,81 @@ TEST_F(SpawnerTest, ASpawnedSmerpFarFromTheHeroVanishes)
 	EXPECT_EQ(u->alive, ALIVE_DEAD);
 	EXPECT_EQ(game.stats[STAT_ENEMIES_KILLED], 0) << "counted nowhere";
 }
+
+TEST_F(SpawnerTest, BossWorldsDropCherriesFromTheTopAndWeaponsAnywhere)
+{
+	// Open air over a floor at row 150: the cherry's point at the top is
+	// always empty, the pickup's point is empty above the floor.
+	fillTiles(0, 0, MAP_WIDTH, MAP_HEIGHT, 0);
+	fillTiles(0, 150, MAP_WIDTH, 1, 10);
+	fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
+	calculateMapBounds();
+
+	world.minEnemySpawnTime = 0; // drops whatever the spawning
+	world.worldType = WORLD_TYPE_BOSS;
+	world.itemDropTimer = 0;
+
+	std::vector<int> dropFrames;
+	int cherriesAtTop = 0, made = 0;
+
+	for (int frame = 0; frame < 60 * 60; frame++)
+	{
+		int timer = world.itemDropTimer;
+		int before = countAll(ET_CONSUMABLE);
+
+		doItemDrops();
+
+		if (world.itemDropTimer > timer)
+		{
+			dropFrames.push_back(frame);
+
+			EXPECT_GE(world.itemDropTimer, 3 * 60);
+			EXPECT_LE(world.itemDropTimer, 5 * 60);
+			EXPECT_GE(countAll(ET_CONSUMABLE) - before, 1);
+			EXPECT_LE(countAll(ET_CONSUMABLE) - before, 2);
+		}
+		else
+		{
+			EXPECT_EQ(countAll(ET_CONSUMABLE), before) << "nothing between drops";
+		}
+
+		made += countAll(ET_CONSUMABLE) - before;
+
+		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+		{
+			if (e->type == ET_CONSUMABLE)
+			{
+				cherriesAtTop += (int)e->y == world.map.bounds.minY + 1 || (int)e->y == world.map.bounds.minY;
+
+				// Let go of at once, so the list stays short.
+				e->alive = ALIVE_DEAD;
+			}
+		}
+
+		doEntities();
+	}
+
+	ASSERT_FALSE(dropFrames.empty());
+	EXPECT_EQ(dropFrames[0], 0) << "the first drop at once";
+	EXPECT_GE(dropFrames.size(), 12u);
+	EXPECT_LE(dropFrames.size(), 21u);
+	EXPECT_GE(cherriesAtTop, (int)dropFrames.size()) << "a cherry from the top each time";
+	EXPECT_GT(made, (int)dropFrames.size()) << "and now and then a weapon pickup";
+	EXPECT_EQ(countAll(ET_ENEMY), 0);
+}
+
+TEST_F(SpawnerTest, OtherWorldsDropNothing)
+{
+	for (int type : {WORLD_TYPE_NORMAL, WORLD_TYPE_OUTPOST, WORLD_TYPE_TUTORIAL})
+	{
+		world.worldType = type;
+		world.itemDropTimer = 0;
+
+		for (int i = 0; i < 600; i++)
+		{
+			doItemDrops();
+		}
+
+		EXPECT_EQ(countAll(ET_CONSUMABLE), 0);
+	}
+}

@@ -17,10 +17,6 @@
 #include "world/particles.h"
 #include "world/world.h"
 
-// TEMP until the item drops land
-void dropRandomItem(int x, int y);
-void dropWeaponPickup(int x, int y);
-
 #define WALK_SPEED 2
 #define HOME_STEP_FRAMES 10
 #define HOME_RANGE 64

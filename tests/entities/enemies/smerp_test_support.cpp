@@ -21,7 +21,7 @@ namespace
 const char *const stillSpriteNames[] = {
 	"BulletRight", "BulletLeft", "PlasmaRight", "PlasmaLeft", "AimedShot", "SpreadShot", "AlienSpreadShot", "Laser",
 	"AlienLaser", "Grenade", "AlienGrenade", "ShotgunPellet", "MissileRight", "MissileLeft", "FleshChunk1", "FleshChunk2",
-	"FleshChunk3", "Debris1", "Debris2", "Debris3", "Weapon", "Battery", "Cherry", "DualCherry", "CherryBunch",
+	"FleshChunk3", "Debris1", "Debris2", "Debris3", "Cherry", "DualCherry", "CherryBunch",
 };
 
 void writeSprites(void)
@@ -42,6 +42,20 @@ void writeSprites(void)
 	for (const char *name : stillSpriteNames)
 	{
 		sprites += std::string(",{\"name\": \"") + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/p.png\"}]}";
+	}
+
+	// The weapon pickup and the battery show one frame for each weapon or
+	// charge.
+	for (const char *name : {"Weapon", "Battery"})
+	{
+		sprites += std::string(",{\"name\": \"") + name + "\", \"frame\": [";
+
+		for (int i = 0; i < 5; i++)
+		{
+			sprites += std::string(i ? "," : "") + "{\"time\": -1, \"content\": \"gfx/p.png\"}";
+		}
+
+		sprites += "]}";
 	}
 
 	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([
