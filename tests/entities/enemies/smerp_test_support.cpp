@@ -3,6 +3,7 @@
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "system/atlas.h"
+#include "system/locale.h"
 #include "system/sprites.h"
 #include "system/textures.h"
 #include "test_support.h"
@@ -96,6 +97,8 @@ void SmerpTest::SetUp(void)
 
 	writeSprites();
 	initEntityFactory();
+	// The names of dropped batteries and cherries.
+	initStrings();
 
 	hero = allocEntity<Jorl>();
 	initEntity(hero);
