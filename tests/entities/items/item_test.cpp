@@ -167,6 +167,21 @@ class ItemTest : public HeroTest
 		}
 	}
 
+	// Whether the entity was taken: dead, or already freed by the update
+	// (only its address is compared then, never read).
+	bool isTaken(const Entity *target) const
+	{
+		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
+		{
+			if (e == target)
+			{
+				return e->alive == ALIVE_DEAD;
+			}
+		}
+
+		return true;
+	}
+
 	int countOf(int type) const
 	{
 		int n = 0;
@@ -288,7 +303,7 @@ TEST_F(ItemTest, AStunnedHeroTakesNoItemButHeartsAllTheSame)
 	EXPECT_EQ(key->alive, ALIVE_ALIVE);
 	EXPECT_EQ(key->canBePickedUp, 1);
 	EXPECT_EQ(card->canBePickedUp, 1);
-	EXPECT_EQ(heart->alive, ALIVE_DEAD) << "hearts ignore the stun";
+	EXPECT_TRUE(isTaken(heart)) << "hearts ignore the stun";
 }
 
 TEST_F(ItemTest, AKeyDroppedByADyingEnemyWaitsBeforeItCanBeTaken)
@@ -578,7 +593,7 @@ TEST_F(ItemTest, HeartsAndCellsRaiseTheMaximaAndRefill)
 	Item *heart = spawn("Heart", atHero(), aboveHero());
 	steps(2);
 
-	EXPECT_EQ(heart->alive, ALIVE_DEAD);
+	EXPECT_TRUE(isTaken(heart));
 	EXPECT_EQ(game.hearts, 11);
 	EXPECT_EQ(game.stats[STAT_HEARTS_FOUND], 1);
 	EXPECT_EQ(hero->health, 11);
@@ -590,7 +605,7 @@ TEST_F(ItemTest, HeartsAndCellsRaiseTheMaximaAndRefill)
 	Item *cell = spawn("Cell", atHero(), aboveHero());
 	steps(2);
 
-	EXPECT_EQ(cell->alive, ALIVE_DEAD);
+	EXPECT_TRUE(isTaken(cell));
 	EXPECT_EQ(game.cells, 11);
 	EXPECT_EQ(game.stats[STAT_CELLS_FOUND], 1);
 	EXPECT_FLOAT_EQ(hero->power, 11);
