@@ -377,11 +377,23 @@ static void applyGravity(Entity *e)
 	}
 }
 
-static void halt(Entity *e)
+// The walk that a halt runs sees the ground the entity stood on when this
+// frame began (the update has cleared isOnGround for this frame's moves);
+// a jump it makes there stays made.
+static void halt(Entity *e, int wasOnGround)
 {
+	int onGround = e->isOnGround;
+
 	if (e->walk != NULL)
 	{
+		e->isOnGround = onGround || wasOnGround;
+
 		e->walk();
+
+		if (e->isOnGround)
+		{
+			e->isOnGround = onGround;
+		}
 	}
 
 	e->thinkTime = 0;
@@ -423,7 +435,7 @@ static int hasGroundAhead(Entity *e, float nx)
 	return 0;
 }
 
-static void checkEdge(Entity *e)
+static void checkEdge(Entity *e, int wasOnGround)
 {
 	float nx = e->x + e->dx;
 	int col, row;
@@ -437,7 +449,7 @@ static void checkEdge(Entity *e)
 	{
 		if (e->environment != ENV_WATER && !hasGroundAhead(e, nx))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 		}
 	}
 	else if ((e->flags & EF_SWIMS) && e->dy < 0)
@@ -448,7 +460,7 @@ static void checkEdge(Entity *e)
 
 		if (getTile(col, row) == 0)
 		{
-			halt(e);
+			halt(e, wasOnGround);
 			e->dy = 0;
 		}
 	}
@@ -459,7 +471,7 @@ static void checkEdge(Entity *e)
 
 		if (isLiquidTile(col, row))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 			e->dy = 0;
 		}
 	}
@@ -629,6 +641,8 @@ static void deliverContacts(Entity *e)
 
 static void processEntity(Entity *e)
 {
+	int wasOnGround;
+
 	e->isOnScreen = 1;
 	e->riding = NULL;
 
@@ -648,6 +662,7 @@ static void processEntity(Entity *e)
 
 	e->tick();
 
+	wasOnGround = e->isOnGround;
 	e->isOnGround = 0;
 
 	if (e->dy >= 0 && !(e->flags & EF_WEIGHTLESS))
@@ -659,7 +674,7 @@ static void processEntity(Entity *e)
 	{
 		applyGravity(e);
 
-		checkEdge(e);
+		checkEdge(e, wasOnGround);
 
 		move(e);
 
