@@ -507,7 +507,9 @@ TEST_F(DestructableTest, ABurningCrateSetsItsNeighbourBurningAndEachCountsOnce)
 	Objective *second = addObjective("crate2", 1, 1);
 	Counter *door = addCounter("door2");
 	Structure *a = placeCrate("crate1", AWAY_X, "door2");
-	Structure *b = placeCrate("crate2", AWAY_X + 16, "door2");
+	// Stacked where the first blast cannot miss it, however the burning
+	// one then jumps about.
+	Structure *b = placeCrate("crate2", AWAY_X, "door2");
 
 	hit(a, 10);
 
