@@ -217,6 +217,19 @@ def speckle(pic, name, seed, count, margin=2):
         d.point((x, y), fill=c + (255,))
 
 
+def gravel(pic, r, colours, outline, count, sizes=(2, 5), margin=4):
+    """A scatter of small stones inside the tile: many small ones read as a
+    texture where one big one would repeat as a pattern."""
+    # a jittered grid, some cells left empty, keeps the scatter even
+    cells = [(cx, cy) for cy in range(4) for cx in range(4)]
+    r.shuffle(cells)
+    for cx, cy in cells[:count]:
+        s = r.randint(*sizes)
+        x = min(63 - margin - s, max(margin + s, 8 + cx * 16 + r.randint(-5, 5)))
+        y = min(63 - margin - s, max(margin + s, 8 + cy * 16 + r.randint(-5, 5)))
+        stone(pic, x, y, s + 1, s, colours[r.randint(0, len(colours) - 1)], outline, r, n=7, jag=0.25, strength=0.45)
+
+
 def beach_fill(v):
     p = SETS['beach']
     name = 'beach'
@@ -242,14 +255,9 @@ def beach_fill(v):
         # a buried chunk of sandstone
         stone(pic, 38, 30, 9, 6, mix(p['rock'], mean, 0.4), edge, r, n=10, jag=0.18, strength=0.4)
     elif v == 8:
-        # the rocky deep ground: sandstone and old coral set in packed sand
-        stone(pic, 24, 24, 15, 11, mix(p['rock'], mean, 0.2), mix(p['rock_dark'], mean, 0.2), r, n=11, jag=0.2, strength=0.5)
-        stone(pic, 46, 46, 8, 6, mix(p['rock'], p['feature'], 0.2), mix(p['rock_dark'], mean, 0.2), r, n=9, jag=0.2,
-              strength=0.5)
-        dd = pic.draw()
-        dd.line([(14, 24), (34, 26)], fill=darken(p['rock'], 0.15) + (255,))
-        for (x, y) in ((20, 19), (29, 29), (44, 45)):
-            dd.ellipse([x - 1, y - 1, x + 1, y + 1], fill=darken(p['rock'], 0.25) + (255,))
+        # the deep ground: packed sand full of pebbles, shell grit and bits of coral
+        gravel(pic, r, [mix(p['rock'], mean, 0.45), mix(p['stone'], mean, 0.45), mix(p['feature'], mean, 0.6),
+                        mix(rgb('#f4e6d6'), mean, 0.55)], mix(p['rock_dark'], mean, 0.5), 11)
     return pic.img
 
 
@@ -277,11 +285,9 @@ def greenlands_fill(v):
         # a lens of clay
         pic.part(ell([12, 38, 44, 48]), rgb('#8a5c3c'), strength=0.25, rim=False, alpha=110)
     else:
-        # deep ground: boulders packed in the earth
-        stone(pic, 26, 24, 15, 12, mix(p['stone'], p['rock_dark'], 0.2), out, r, n=11, strength=0.6)
-        stone(pic, 47, 47, 8, 7, mix(p['stone'], p['rock_dark'], 0.1), out, r, n=9, strength=0.6)
-        d = pic.draw()
-        d.line([(18, 18), (26, 26), (32, 24)], fill=darken(p['stone'], 0.3) + (255,))
+        # the deep ground: stony subsoil
+        gravel(pic, r, [mix(p['stone'], mean, 0.35), mix(p['stone'], p['rock_dark'], 0.3), mix(p['stone'], mean, 0.5)],
+               mix(out, mean, 0.4), 11, sizes=(2, 6))
     return pic.img
 
 
@@ -305,11 +311,11 @@ def underground_fill(v):
     elif v == 7:
         crystal(pic, 30, 34, 4, mix(p['feature'], mean, 0.35), 0.3)
     else:
-        # deep rock: darker seams with a glint of ore
-        stone(pic, 26, 26, 15, 11, mix(p['rock_dark'], mean, 0.35), mix(p['grit'], mean, 0.2), r, n=11, strength=0.4)
+        # the deep rock: broken stone with glints of ore
+        gravel(pic, r, [mix(p['rock_dark'], mean, 0.6), mix(p['stone'], mean, 0.4), mix(p['rock_dark'], mean, 0.45)],
+               mix(p['grit'], mean, 0.45), 11, sizes=(2, 6))
         d = pic.draw()
-        d.line([(8, 46), (24, 42), (40, 48), (56, 44)], fill=mix(p['grit'], mean, 0.2) + (255,), width=2)
-        for (x, y) in ((22, 24), (27, 28), (46, 50)):
+        for (x, y) in ((22, 24), (41, 13), (46, 50)):
             d.ellipse([x - 1, y - 1, x + 1, y + 1], fill=rgb('#c49040') + (255,))
     return pic.img
 
@@ -546,8 +552,20 @@ def top_tile(name, end=None):
     if end is None:
         return img
     side = 'left' if end == 'left' else 'right'
-    img = side_face(img, name, side, y_from=8)
     p = SETS[name]
+    if name == 'outpost':
+        # a plated floor ends in a bevelled steel edge
+        d = ImageDraw.Draw(img)
+        x0, x1 = (0, 5) if side == 'left' else (58, 63)
+        d.rectangle([x0, 0, x1, 63], fill=(lighten(p['top'], 0.1) if side == 'left' else darken(p['top'], 0.25)) + (255,))
+        xe = x0 if side == 'left' else x1
+        d.line([(xe, 0), (xe, 63)], fill=(lighten(p['top'], 0.5) if side == 'left' else darken(p['top'], 0.5)) + (255,))
+        a = np.array(img)
+        for y in range(2):
+            for x in range(2):
+                a[y, x if side == 'left' else 63 - x, 3] = 0
+        return Image.fromarray(a, 'RGBA')
+    img = side_face(img, name, side, y_from=8)
     pic = Pic(T, T)
     pic.img = img
     # the surface rolls over the end: a rounded cap down the side
@@ -1263,7 +1281,7 @@ def liquid(kind):
         c1 = np.abs(np.sin((n * 3.0 + XX / 64.0 * 2) * math.pi))
         c2 = np.abs(np.sin((n2 * 3.0 + YY / 64.0 * 2) * math.pi))
         caustic = np.clip(1 - np.minimum(c1, c2) * 6, 0, 1) ** 2
-        col = col + caustic[..., None] * np.array([60, 90, 110], dtype=np.float32) * 0.55
+        col = col + caustic[..., None] * np.array([60, 90, 110], dtype=np.float32) * 0.32
     elif kind == 'slime':
         col = ramp(n * 0.7 + n2 * 0.3, [(0, '#3e8a1e'), (0.6, '#5aa828'), (1, '#78c434')])
         alpha = np.full((T, T), float(SLIME_ALPHA)) + 8 * (n - 0.5)
