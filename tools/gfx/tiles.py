@@ -580,13 +580,11 @@ def top_tile(name, end=None):
             a[y, x, :3] = np.clip(ref[:3].astype(np.float32) * shade * (1 - 0.25 * (y - 4) / max(1, depth)), 0, 255)
         if depth:
             a[4 + depth, x, :3] = np.clip(a[4 + depth, x, :3] * 0.6, 0, 255)
-    # the corner itself is bevelled (the two clear rows and columns)
-    for y in range(2):
-        for x in range(2):
-            xx = x if side == 'left' else 63 - x
-            a[y, xx, 3] = 0
-    a[0, 2 if side == 'left' else 61, 3] = 0
-    a[2, 0 if side == 'left' else 63, 3] = 0 if side == 'left' else a[2, 63, 3]
+    # the corner itself is bevelled, within what may be clear: the top two rows,
+    # and on the left the two first columns
+    corner = ((0, 0), (1, 0), (0, 1), (1, 1), (2, 0)) + (((0, 2),) if side == 'left' else ())
+    for (x, y) in corner:
+        a[y, x if side == 'left' else 63 - x, 3] = 0
     pic.img = Image.fromarray(a, 'RGBA')
     return pic.img
 
