@@ -373,11 +373,23 @@ static void applyGravity(Entity *e)
 	}
 }
 
-static void halt(Entity *e)
+// The walk that a halt runs sees the ground the entity stood on when this
+// frame began (the update has cleared isOnGround for this frame's moves);
+// a jump it makes there stays made.
+static void halt(Entity *e, int wasOnGround)
 {
+	int onGround = e->isOnGround;
+
 	if (e->walk != NULL)
 	{
+		e->isOnGround = onGround || wasOnGround;
+
 		e->walk();
+
+		if (e->isOnGround)
+		{
+			e->isOnGround = onGround;
+		}
 	}
 
 	e->thinkTime = 0;
@@ -419,7 +431,7 @@ static int hasGroundAhead(Entity *e, float nx)
 	return 0;
 }
 
-static void checkEdge(Entity *e)
+static void checkEdge(Entity *e, int wasOnGround)
 {
 	float nx = e->x + e->dx;
 	int col, row;
@@ -433,7 +445,7 @@ static void checkEdge(Entity *e)
 	{
 		if (e->environment != ENV_WATER && !hasGroundAhead(e, nx))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 		}
 	}
 	else if ((e->flags & EF_SWIMS) && e->dy < 0)
@@ -447,7 +459,7 @@ static void checkEdge(Entity *e)
 
 		if (!isSolidTile(col, row) && !isLiquidTile(col, row))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 			e->dy = 0;
 		}
 	}
@@ -458,7 +470,7 @@ static void checkEdge(Entity *e)
 
 		if (isLiquidTile(col, row))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 			e->dy = 0;
 		}
 	}
@@ -628,6 +640,8 @@ static void deliverContacts(Entity *e)
 
 static void processEntity(Entity *e)
 {
+	int wasOnGround;
+
 	e->isOnScreen = 1;
 	e->riding = NULL;
 
@@ -647,6 +661,7 @@ static void processEntity(Entity *e)
 
 	e->tick();
 
+	wasOnGround = e->isOnGround;
 	e->isOnGround = 0;
 
 	if (e->dy >= 0 && !(e->flags & EF_WEIGHTLESS))
@@ -658,7 +673,7 @@ static void processEntity(Entity *e)
 	{
 		applyGravity(e);
 
-		checkEdge(e);
+		checkEdge(e, wasOnGround);
 
 		move(e);
 
