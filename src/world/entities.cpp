@@ -454,11 +454,14 @@ static void checkEdge(Entity *e, int wasOnGround)
 	}
 	else if ((e->flags & EF_SWIMS) && e->dy < 0)
 	{
-		// Off the map counts as not open air, so the swimmer keeps going.
+		// Open air is any cell that is neither solid nor liquid: decorations,
+		// back walls and the surface pictures above a liquid included, or a
+		// swimmer would rise out of every pool drawn with a surface. Off the
+		// map counts as solid, so the swimmer keeps going.
 		col = (int)((nx + e->w / 2) / TILE_SIZE);
 		row = (int)((e->y + e->dy + e->h / 2) / TILE_SIZE) - 1;
 
-		if (getTile(col, row) == 0)
+		if (!isSolidTile(col, row) && !isLiquidTile(col, row))
 		{
 			halt(e, wasOnGround);
 			e->dy = 0;
