@@ -387,10 +387,7 @@ void runFrame(void)
 
 void doOncePerSecond(void)
 {
-	if (game.stats[STAT_TIME_PLAYED] < INT_MAX)
-	{
-		game.stats[STAT_TIME_PLAYED]++;
-	}
+	incrementStat(STAT_TIME_PLAYED);
 
 	checkStatTrophies();
 
@@ -411,6 +408,8 @@ void runGame(int argc, char *argv[])
 	memset(&dev, 0, sizeof(Dev));
 
 	atexit(cleanup);
+
+	initFileWrites();
 
 	srand((unsigned int)time(NULL));
 
