@@ -66,7 +66,7 @@ cmake --build "$buildDir" --parallel "$buildJobs"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=0:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=()
@@ -90,7 +90,16 @@ for t in "${targets[@]}"; do
 		failed+=("$t")
 		continue
 	}
-	args=(-artifact_prefix="$dir/findings/" -timeout=5 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1)
+	# The readers that never end the program run their cases in the fuzzer's
+	# own process, where libFuzzer's limits are the cases' limits; the others
+	# run each case in a child that the target itself holds to two seconds and
+	# 512 MB, and the fuzzer's own limits only catch the fuzzer.
+	case $t in
+		catalogue | mapfile | maptext) limits=(-timeout=2 -rss_limit_mb=768) ;;
+		*) limits=(-timeout=4 -rss_limit_mb=2560) ;;
+	esac
+
+	args=(-artifact_prefix="$dir/findings/" "${limits[@]}" -malloc_limit_mb=512 -print_final_stats=1)
 
 	if [ -s "$dir/seeds.dict" ]; then
 		args+=(-dict="$dir/seeds.dict")
