@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "entities/ally/teeka.h"
+#include "entities/bosses/eyeDroidCommander.h"
+#include "entities/bosses/smerpBoss.h"
+#include "entities/bosses/tankCommander.h"
 #include "entities/enemies/evilSmerp.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
@@ -36,13 +40,13 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"PlasmaEyeDroid", NULL},
 	{"PlasmaSmerp", initPlasmaSmerp},
 	{"Cannon", NULL},
-	{"Blaze", NULL},
-	{"Frost", NULL},
-	{"EyeDroidCommander", NULL},
-	{"TankCommander", NULL},
+	{"Blaze", initBlaze},
+	{"Frost", initFrost},
+	{"EyeDroidCommander", initEyeDroidCommander},
+	{"TankCommander", initTankCommander},
 	{"Jorl", initJorl},
 	{"MIA", NULL},
-	{"Teeka", NULL},
+	{"Teeka", initTeeka},
 	{"Item", initItem},
 	{"BronzeKey", initBronzeKey},
 	{"SilverKey", initSilverKey},

@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "entities/ally/teeka.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
@@ -31,9 +32,6 @@
 
 #define GROUND_FRICTION 0.95f
 #define MIRROR_WIDTH 12800
-
-// The ally's leaving, when the ally is part of the game.
-extern void teekaExitMission(void) __attribute__((weak));
 
 enum
 {
@@ -338,10 +336,7 @@ void whiteKeycardTouch(Entity *other)
 
 	updateObjective("White Keycard");
 
-	if (teekaExitMission != NULL)
-	{
-		teekaExitMission();
-	}
+	teekaExitMission();
 
 	awardTrophy("HEY_BUDDY");
 }
