@@ -33,6 +33,9 @@ class BossWorldTest : public BossWorld
 		{
 			stopMusic();
 			loadMusic("");
+			// Closing leaves the mixer's channel count behind; with none, a
+			// later test's pause does not reach into the freed channels.
+			Mix_AllocateChannels(0);
 			Mix_CloseAudio();
 			SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		}
@@ -44,6 +47,7 @@ class BossWorldTest : public BossWorld
 	{
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
 		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+		Mix_AllocateChannels(MAX_SND_CHANNELS);
 		ASSERT_TRUE(writeTestFile("music/boss.wav", makeWav(5.0)));
 
 		mixerOpen = true;

@@ -144,6 +144,11 @@ void BossWorld::SetUp()
 void BossWorld::TearDown()
 {
 	WorldFixture::TearDown();
+
+	// Other tests of this process build their sprites without these
+	// pictures.
+	std::filesystem::remove("data/sprites/bosses.json");
+	std::filesystem::remove_all("saves");
 }
 
 std::string BossWorld::arenaGrid(const std::string &pools)
