@@ -39,7 +39,7 @@ class TeekaTest : public BossWorld
 				   "[" + teekaJson(isMissionTarget) + R"(,
 				   {"type": "TestEnemy", "name": "a", "x": 9000, "y": 1224},
 				   {"type": "TestEnemy", "name": "b", "x": 9100, "y": 1224},
-				   {"type": "Blaze", "x": 9200, "y": 1192}])",
+				   {"type": "Blaze", "x": 9200, "y": 1168}])",
 				   "[]", "[]", pools);
 
 		teeka = findEntity("Teeka");

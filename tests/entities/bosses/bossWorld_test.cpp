@@ -19,10 +19,10 @@ namespace
 {
 
 const char *const allBosses = R"([
-	{"type": "Blaze", "x": 4000, "y": 1192},
-	{"type": "Frost", "x": 4600, "y": 1192},
+	{"type": "Blaze", "x": 4000, "y": 1168},
+	{"type": "Frost", "x": 4600, "y": 1168},
 	{"type": "EyeDroidCommander", "x": 6000, "y": 700},
-	{"type": "TankCommander", "x": 8000, "y": 1166}])";
+	{"type": "TankCommander", "x": 8000, "y": 1184}])";
 
 class BossWorldTest : public BossWorld
 {
@@ -98,7 +98,7 @@ TEST_F(BossWorldTest, ATriggerBringsThePairInWithTheBarAndTheMusic)
 {
 	openMixer();
 
-	startArena("Smerps", R"([{"type": "Blaze", "x": 3000, "y": 1192}, {"type": "Frost", "x": 3600, "y": 1192}])", "[]",
+	startArena("Smerps", R"([{"type": "Blaze", "x": 3000, "y": 1168}, {"type": "Frost", "x": 3600, "y": 1168}])", "[]",
 			   R"([{"name": "bossTrigger", "targetNames": "Blaze|Frost", "message": "Bosses!", "x": 1200, "y": 1000, "w": 64, "h": 280}])", "",
 			   R"("music": "music/boss.wav")");
 

@@ -24,7 +24,7 @@ struct TestPicture
 
 const TestPicture pictures[] = {
 	{"gfx/test/smerpBoss.png", TEST_SMERP_BOSS_W, TEST_SMERP_BOSS_H},
-	{"gfx/test/commander.png", TEST_COMMANDER_SIZE, TEST_COMMANDER_SIZE},
+	{"gfx/test/commander.png", TEST_COMMANDER_W, TEST_COMMANDER_H},
 	{"gfx/test/turret.png", TEST_TURRET_W, TEST_TURRET_H},
 	{"gfx/test/track.png", TEST_TRACK_W, TEST_TRACK_H},
 };

@@ -11,13 +11,14 @@
 #include "world/worldFixture.h"
 
 // Sizes of the test pictures, as the game draws them.
-#define TEST_SMERP_BOSS_W 64
-#define TEST_SMERP_BOSS_H 88
-#define TEST_COMMANDER_SIZE 128
+#define TEST_SMERP_BOSS_W 80
+#define TEST_SMERP_BOSS_H 112
+#define TEST_COMMANDER_W 152
+#define TEST_COMMANDER_H 136
 #define TEST_TURRET_W 238
-#define TEST_TURRET_H 114
+#define TEST_TURRET_H 96
 #define TEST_TRACK_W 288
-#define TEST_TRACK_H 48
+#define TEST_TRACK_H 30
 
 // The arenas' floor: its top row, and the top of it in pixels.
 #define ARENA_FLOOR_ROW 20

@@ -371,7 +371,7 @@ TEST_F(EyeDroidCommanderTest, ItsDeathIsCountedOnlyWhenItLands)
 
 	ASSERT_TRUE(commander->flags & EF_GONE) << "it never landed";
 	EXPECT_GT(frames, 20) << "a hop and a fall";
-	EXPECT_EQ(commander->y, ARENA_FLOOR_Y - TEST_COMMANDER_SIZE) << "on the floor";
+	EXPECT_EQ(commander->y, ARENA_FLOOR_Y - TEST_COMMANDER_H) << "on the floor";
 	EXPECT_EQ(game.stats[STAT_TARGETS_DEFEATED], 1);
 	EXPECT_EQ(game.stats[STAT_ENEMIES_KILLED], 1);
 	EXPECT_TRUE(trophyEarned("EYEDROID_COMMANDER"));
@@ -397,7 +397,7 @@ TEST_F(EyeDroidCommanderTest, WithNoFloorUnderItTheMapsLowerEdgeEndsItsFall)
 	}
 
 	EXPECT_TRUE(commander->flags & EF_GONE);
-	EXPECT_EQ(commander->y, world.map.bounds.maxY + app.config.winHeight - TEST_COMMANDER_SIZE);
+	EXPECT_EQ(commander->y, world.map.bounds.maxY + app.config.winHeight - TEST_COMMANDER_H);
 	EXPECT_EQ(game.stats[STAT_TARGETS_DEFEATED], 1);
 	EXPECT_TRUE(trophyEarned("EYEDROID_COMMANDER"));
 }
@@ -466,7 +466,7 @@ TEST_F(EyeDroidCommanderTest, ItsBlastsAtZeroHurtTheHeroNearIt)
 	Jorl *j = hero();
 	int health = j->health;
 
-	place(j, commander->x + 64 + 25 - 20, commander->y + 64 + 25 - 28);
+	place(j, commander->x + TEST_COMMANDER_W / 2 + 25 - 20, commander->y + TEST_COMMANDER_H / 2 + 25 - 28);
 	j->flags &= ~EF_IMMUNE;
 
 	as(commander, [] { eyeDroidCommanderApplyDamage(1); });

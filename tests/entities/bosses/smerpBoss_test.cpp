@@ -28,7 +28,7 @@ class SmerpBossTest : public BossWorld
 	void startPair(const std::string &objectives = "[]")
 	{
 		startArena("Smerps",
-				   R"([{"type": "Blaze", "x": 6000, "y": 1192}, {"type": "Frost", "x": 7000, "y": 1192}])",
+				   R"([{"type": "Blaze", "x": 6000, "y": 1168}, {"type": "Frost", "x": 7000, "y": 1168}])",
 				   objectives, "[]", pools);
 
 		blaze = findBoss("Blaze");
