@@ -321,7 +321,7 @@ TEST_F(TeekaTest, SheNeverDiesAndNeverTeleportsAway)
 
 	for (int i = 0; i < 300; i++)
 	{
-		as(teeka, [] { teekaApplyDamage(3); });
+		as(u, [u] { u->applyDamage(3); });
 	}
 
 	EXPECT_FALSE(u->flags & EF_GONE);
