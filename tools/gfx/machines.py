@@ -171,7 +171,7 @@ def commander(frame, dying=False):
 
 # The turret's picture holds its body (the top 66 pixels) over an empty strip
 # as tall as the track, which stands there.
-TRACK_W, TRACK_H = 288, 30
+TRACK_W, TRACK_H = 288, 22
 TURRET_W, TURRET_BODY_H = 238, 66
 TURRET_H = TURRET_BODY_H + TRACK_H
 
@@ -239,27 +239,28 @@ def tank_turret(frame, dying=False):
 
 def tank_track(frame):
     """The track under the turret, as long as the turret with its barrel and
-    low enough that the turret's gun is level with the hero's head: road
-    wheels between two sprockets, the tread links moving with the frame."""
+    so low that the hero's shots from the ground meet the turret above it and
+    the turret's gun is level with his head: small road wheels between two
+    sprockets, the tread links moving with the frame."""
     w, h = TRACK_W, TRACK_H
+    cy = h // 2
     pic = Pic(w, h)
-    pic.part(rrect([1, 1, w - 2, h - 2], 13), rgb('#26282c'))
-    pic.part(rrect([5, 5, w - 6, h - 6], 9), rgb('#484c52'))
+    pic.part(rrect([1, 1, w - 2, h - 2], 10), rgb('#26282c'))
+    pic.part(rrect([4, 4, w - 5, h - 5], 7), rgb('#484c52'))
     d = pic.draw()
-    wheels = [15, w - 16] + list(range(42, w - 40, 26))
+    wheels = [11, w - 12] + list(range(34, w - 30, 20))
     for i, x in enumerate(wheels):
-        r = 11 if i < 2 else 9
-        pic.part(ell([x - r, h // 2 - r, x + r, h // 2 + r]), rgb('#767c84') if i >= 2 else rgb('#8a9098'))
+        r = 8 if i < 2 else 6
+        pic.part(ell([x - r, cy - r, x + r, cy + r]), rgb('#8a9098') if i < 2 else rgb('#767c84'))
         a = math.radians(frame * 40 + i * 17)
         for k in range(3):
             aa = a + k * 2 * math.pi / 3
-            d.line([(x, h // 2), (x + (r - 2) * math.cos(aa), h // 2 + (r - 2) * math.sin(aa))],
-                   fill=rgb('#3a3e44') + (255,), width=2)
-        d.ellipse([x - 2, h // 2 - 2, x + 2, h // 2 + 2], fill=rgb('#c8ccd0') + (255,))
+            d.line([(x, cy), (x + (r - 1) * math.cos(aa), cy + (r - 1) * math.sin(aa))], fill=rgb('#3a3e44') + (255,), width=2)
+        d.ellipse([x - 1, cy - 1, x + 1, cy + 1], fill=rgb('#c8ccd0') + (255,))
     # tread links shift with the frame
     for x in range(8 + (frame % 3) * 4, w - 8, 12):
-        d.rectangle([x, 1, x + 5, 3], fill=rgb('#62666c') + (255,))
-        d.rectangle([x, h - 4, x + 5, h - 2], fill=rgb('#62666c') + (255,))
+        d.rectangle([x, 1, x + 5, 2], fill=rgb('#62666c') + (255,))
+        d.rectangle([x, h - 3, x + 5, h - 2], fill=rgb('#62666c') + (255,))
     pic.outline()
     return pic.img
 

@@ -22,7 +22,7 @@ const char *const allBosses = R"([
 	{"type": "Blaze", "x": 4000, "y": 1168},
 	{"type": "Frost", "x": 4600, "y": 1168},
 	{"type": "EyeDroidCommander", "x": 6000, "y": 700},
-	{"type": "TankCommander", "x": 8000, "y": 1184}])";
+	{"type": "TankCommander", "x": 8000, "y": 1192}])";
 
 class BossWorldTest : public BossWorld
 {

@@ -16,9 +16,9 @@
 #define TEST_COMMANDER_W 152
 #define TEST_COMMANDER_H 136
 #define TEST_TURRET_W 238
-#define TEST_TURRET_H 96
+#define TEST_TURRET_H 88
 #define TEST_TRACK_W 288
-#define TEST_TRACK_H 30
+#define TEST_TRACK_H 22
 
 // The arenas' floor: its top row, and the top of it in pixels.
 #define ARENA_FLOOR_ROW 20

@@ -247,20 +247,27 @@ TEST_F(TankCommanderTest, ItAimsAtAHeroAboveOrBelowAndSendsMissilesAtOneOnItsLev
 	runFrames(1);
 	holdStill();
 
+	// Up in the open (its thinks are called here, it does not fall), so the
+	// hero can be above, level with or below it.
+	const float turretY = 900;
+
 	struct Case
 	{
 		float heroY;
 		int weapon;
 		int minShots, maxShots;
 	} cases[] = {
-		{heroStandY, WPN_MISSILE, 1, 3},
-		{tankY - 65, WPN_AIMED_SHOT, 4, 12},
-		{tankY + 65, WPN_AIMED_SHOT, 4, 12},
+		{turretY + 32, WPN_MISSILE, 1, 3},
+		{turretY - 64, WPN_MISSILE, 1, 3},
+		{turretY - 65, WPN_AIMED_SHOT, 4, 12},
+		{turretY + 65, WPN_AIMED_SHOT, 4, 12},
 	};
+
+	place(turret, tankX, turretY);
 
 	for (const Case &c : cases)
 	{
-		SCOPED_TRACE(c.heroY);
+		SCOPED_TRACE(c.heroY - turretY);
 
 		place(hero(), 2600, c.heroY);
 
