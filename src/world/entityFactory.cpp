@@ -13,8 +13,18 @@
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
+#include "entities/mia.h"
+#include "entities/structures/cardReader.h"
+#include "entities/structures/destructable.h"
 #include "entities/structures/door.h"
+#include "entities/structures/exit.h"
+#include "entities/structures/infoPoint.h"
+#include "entities/structures/itemPad.h"
+#include "entities/structures/laserTrap.h"
 #include "entities/structures/lift.h"
+#include "entities/structures/powerPoint.h"
+#include "entities/structures/powerPool.h"
+#include "entities/structures/pressurePlate.h"
 #include "entities/structures/pushBlock.h"
 #include "entities/structures/teleporter.h"
 #include "system/util.h"
@@ -47,7 +57,7 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"EyeDroidCommander", initEyeDroidCommander},
 	{"TankCommander", initTankCommander},
 	{"Jorl", initJorl},
-	{"MIA", NULL},
+	{"MIA", initMIA},
 	{"Teeka", initTeeka},
 	{"Item", initItem},
 	{"BronzeKey", initBronzeKey},
@@ -61,12 +71,12 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"WeaponPickup", initWeaponPickup},
 	{"Cell", initCell},
 	{"Heart", initHeart},
-	{"Exit", NULL},
-	{"PowerPool", NULL},
+	{"Exit", initExit},
+	{"PowerPool", initPowerPool},
 	{"Teleporter", initTeleporter},
-	{"PressurePlate", NULL},
-	{"InfoPoint", NULL},
-	{"PowerPoint", NULL},
+	{"PressurePlate", initPressurePlate},
+	{"InfoPoint", initInfoPoint},
+	{"PowerPoint", initPowerPoint},
 	{"PushBlock", initPushBlock},
 	{"Lift", initLift},
 	{"Door", initDoor},
@@ -74,11 +84,11 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"SilverDoor", initSilverDoor},
 	{"GoldDoor", initGoldDoor},
 	{"HorizontalDoor", initHorizontalDoor},
-	{"CardReader", NULL},
-	{"LaserTrap", NULL},
-	{"HorizontalLaserTrap", NULL},
-	{"Destructable", NULL},
-	{"ItemPad", NULL},
+	{"CardReader", initCardReader},
+	{"LaserTrap", initLaserTrap},
+	{"HorizontalLaserTrap", initHorizontalLaserTrap},
+	{"Destructable", initDestructable},
+	{"ItemPad", initItemPad},
 };
 
 static EntityDefinition definitions[NUM_ENTITY_DEFINITIONS];
