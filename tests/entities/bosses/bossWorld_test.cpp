@@ -264,3 +264,47 @@ TEST_F(BossWorldTest, ASavedBossWorldLoadsAgainWithItsLiveBossesHiddenAndOneTrac
 	startWorld("bossAll");
 	EXPECT_EQ(count(ET_BOSS), 4);
 }
+
+TEST_F(BossWorldTest, APressurePlateSwitchesABossOnAndAWeightedOneCannotBringItBack)
+{
+	// The hero comes on stage on both plates.
+	startArena("Plates", R"([
+		{"type": "EyeDroidCommander", "x": 3000, "y": 700},
+		{"type": "TankCommander", "x": 5000, "y": 1192},
+		{"type": "PressurePlate", "name": "arenaPlate", "x": 620, "y": 1264, "isWeighted": 0, "targetNames": "EyeDroid Commander"},
+		{"type": "PressurePlate", "name": "tankPlate", "x": 620, "y": 1264, "isWeighted": 1, "targetNames": "Tank Commander"}])");
+
+	Boss *commander = findBoss("EyeDroid Commander");
+	Boss *turret = findBoss("Tank Commander");
+	ASSERT_NE(commander, nullptr);
+	ASSERT_NE(turret, nullptr);
+
+	runFrames(3);
+
+	EXPECT_FALSE(commander->flags & EF_GONE);
+	EXPECT_FALSE(turret->flags & EF_GONE);
+	EXPECT_FALSE(getTankTrack()->flags & EF_GONE);
+	EXPECT_EQ(world.isBossActive, 1);
+
+	// The tank is beaten while the hero stands on its plate.
+	as(turret, [turret] { turret->applyDamage(1000); });
+
+	for (int i = 0; i < 200 && !(turret->flags & EF_GONE); i++)
+	{
+		runFrames(1);
+	}
+
+	ASSERT_TRUE(turret->flags & EF_GONE);
+
+	// Off the weighted plate (it switches its target off), and on again (on).
+	for (float x : {1500.0f, 620.0f})
+	{
+		place(hero(), x, ARENA_FLOOR_Y - 56);
+		runFrames(10);
+
+		EXPECT_TRUE(turret->flags & EF_GONE) << x;
+		EXPECT_TRUE(getTankTrack()->flags & EF_GONE) << x;
+	}
+
+	EXPECT_EQ(game.stats[STAT_TARGETS_DEFEATED], 1);
+}

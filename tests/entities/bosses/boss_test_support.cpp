@@ -27,6 +27,7 @@ const TestPicture pictures[] = {
 	{"gfx/test/commander.png", TEST_COMMANDER_W, TEST_COMMANDER_H},
 	{"gfx/test/turret.png", TEST_TURRET_W, TEST_TURRET_H},
 	{"gfx/test/track.png", TEST_TRACK_W, TEST_TRACK_H},
+	{"gfx/test/plate.png", 64, 16},
 };
 
 struct TestSprite
@@ -57,6 +58,7 @@ const TestSprite sprites[] = {
 	{"PistolSmerpRight", "gfx/test/enemy.png", 2},
 	{"PistolSmerpLeft", "gfx/test/enemy.png", 2},
 	{"PistolSmerpSpin", "gfx/test/enemy.png", 2},
+	{"PressurePlate", "gfx/test/plate.png", 2},
 };
 
 void addPictures(void)
