@@ -40,6 +40,7 @@ import sys
 import zlib
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import hero_reach as hr  # noqa: E402
@@ -1161,9 +1162,12 @@ class Play:
     def run(self):
         reach = None
         while True:
-            if self.geometry_changed or reach is None:
-                self.geometry_changed = False
+            if reach is None:
                 reach = self.reach()
+            elif self.geometry_changed:
+                if not reach.update(self.world(), self.power + self.cells_found):
+                    reach = self.reach()
+            self.geometry_changed = False
             if not self.step(reach) and not self.geometry_changed:
                 return reach
 
@@ -1216,19 +1220,20 @@ def analyse(model, ctx, p, power, regain, free_play, probes=()):
                 need(holders[0], f"needed by {e.label()}")
 
     missing = [(e, why) for e, why in needed if e.index not in play.done]
-    if missing:
-        opened = None
-        for e, why in missing:
+    opened = None
+    for e, why in missing:
+        if why.startswith("needed by "):
+            text = f"{e.label()}, which {why[len('needed by '):]} needs, {what_fails(e, play)}"
+        else:
             text = f"{e.label()} {what_fails(e, play)}"
             if why:
                 text += f" ({why})"
-            if e.kind in BOSSES and e.index not in play.boss_on:
-                p.error(text)
-                continue
-            if opened is None:
-                opened = play.reach(open_all=True)
-            text += blame(play, opened, e)
+        if e.kind in BOSSES and e.index not in play.boss_on:
             p.error(text)
+            continue
+        if opened is None:
+            opened = play.reach(open_all=True)
+        p.error(text + blame(play, opened, e))
     for rect in probes:
         verdict = "reachable" if reach.can_touch(rect) else "unreachable"
         print(f"{p.label}: probe {rect.x},{rect.y},{rect.w},{rect.h}: {verdict}")
@@ -1264,14 +1269,13 @@ def blame(play, opened, e):
     elif len(closed) == 1:
         culprits = closed
     if not culprits:
-        return " (the closed doors or the laser beams keep the hero from it)" if closed else \
-            " (the laser beams keep the hero from it)"
+        return ": the closed doors or the laser beams keep the hero from it" if closed else \
+            ": the laser beams keep the hero from it"
     parts = []
     for d in culprits:
         want = str(d.get("requiredKey", DOORS[d.kind]) or "")
-        note = ", which needs it" if want and want == e.name else ""
-        parts.append(f"{d.label()}{note}")
-    return f" (it lies behind {' and '.join(parts)})"
+        parts.append("the very door that needs it" if want and want == e.name and len(culprits) == 1 else d.label())
+    return f": it lies behind {' and '.join(parts)}"
 
 
 # --- the program --------------------------------------------------------------
@@ -1389,6 +1393,12 @@ def check(wid, ctx, variants=("normal", "mirrored"), probes=(), keep=None):
     return out
 
 
+def _check_lines(wid, data, hub, cells, variants):
+    ctx = Context(data, hub, cells)
+    problems = check(wid, ctx, variants)
+    return [line for p in problems for line in p.lines()], any(p.errors for p in problems)
+
+
 def parse_rect(text):
     try:
         x, y, w, h = (int(v) for v in text.split(","))
@@ -1409,6 +1419,7 @@ def main(argv=None):
     parser.add_argument("--scale", type=float, default=0.25, help="the overlay's scale (default 0.25)")
     parser.add_argument("--probe", type=parse_rect, action="append", default=[], help="X,Y,W,H in world pixels")
     parser.add_argument("--quiet", action="store_true", help="print errors only")
+    parser.add_argument("--jobs", type=int, default=1, help="check this many worlds at once")
     parser.add_argument("worlds", nargs="*", help="world ids (default: every world of DATA/maps)")
     args = parser.parse_args(argv)
 
@@ -1426,6 +1437,16 @@ def main(argv=None):
         return 2
     variants = (args.only,) if args.only else ("normal", "mirrored")
     failed = False
+    if args.jobs > 1 and len(worlds) > 1 and not args.overlay and not args.probe:
+        import multiprocessing
+        with multiprocessing.Pool(min(args.jobs, len(worlds))) as pool:
+            results = pool.starmap(_check_lines, [(wid, str(data), str(hub), args.cells, variants) for wid in worlds])
+        for lines, bad in results:
+            for line in lines:
+                if not (args.quiet and ": warning: " in line):
+                    print(line, file=sys.stderr)
+            failed |= bad
+        return 1 if failed else 0
     for wid in worlds:
         keep = {}
         for p in check(wid, ctx, variants, args.probe, keep):

@@ -158,6 +158,10 @@ def _flight_tables(slack):
     return got
 
 
+def hr_rect(k):
+    return Rect(*k)
+
+
 class Rect:
     __slots__ = ("x", "y", "w", "h", "tag")
 
@@ -204,7 +208,8 @@ class World:
         self._stand = {}
         self._free = None
         self._graph = None
-        self._all = span(0, WORLD_PX - 1)
+        self._water = None
+        self._walls = None
         self._bounds()
         self._inside = span(self.x_lo, self.x_hi)
         # x positions at which the hero's box lies within column c
@@ -362,29 +367,51 @@ class World:
             for r in range(MAP):
                 free[r] = 0
                 free[(MAP - 1) * MAP + r] = 0
-            blockers = self.flight_blockers
-            ok = []
-            for step, dc, dr in ((MAP, 1, 0), (-MAP, -1, 0), (-1, 0, -1), (1, 0, 1)):
-                okd = bytearray(MAP * MAP)
-                for i in range(MAP * MAP):
-                    if free[i]:
-                        j = i + step
-                        if 0 <= j < MAP * MAP and free[j]:
-                            if blockers:
-                                c0, r0 = divmod(i, MAP)
-                                x0, x1 = sorted((TILE * c0, TILE * (c0 + dc)))
-                                y0, y1 = sorted((TILE * r0, TILE * (r0 + dr)))
-                                if any(x0 < e.x + e.w and x1 + self.w > e.x and y0 < e.y + e.h and y1 + self.h > e.y
-                                       for e in blockers):
-                                    continue
-                            okd[i] = 1
-                ok.append(okd)
+            ok = self._steps(free)
             self._graph = (free, ok)
         return self._graph
 
-    def wall_at(self, i, d):
-        c, r = divmod(i, MAP)
-        return self.is_wall(c, r)
+    def water_graph(self):
+        """Like the flight graph, for swimming: water cells whose corner box is
+        clear of solid entities and beams, and the free steps between them."""
+        if self._water is None:
+            free = bytearray(MAP * MAP)
+            blockers = self.flight_blockers
+            for c in range(1, MAP - 1):
+                col = self.tiles[c]
+                for r in range(1, MAP - 1):
+                    if col[r] == 1:
+                        x, y = TILE * c, TILE * r
+                        free[c * MAP + r] = not any(x < e.x + e.w and x + self.w > e.x and y < e.y + e.h and y + self.h > e.y
+                                                    for e in blockers)
+            self._water = (free, self._steps(free))
+        return self._water
+
+    def _steps(self, free):
+        blockers = self.flight_blockers
+        ok = []
+        for step, dc, dr in ((MAP, 1, 0), (-MAP, -1, 0), (-1, 0, -1), (1, 0, 1)):
+            okd = bytearray(MAP * MAP)
+            for i in range(MAP * MAP):
+                if free[i]:
+                    j = i + step
+                    if 0 <= j < MAP * MAP and free[j]:
+                        if blockers:
+                            c0, r0 = divmod(i, MAP)
+                            x0, x1 = sorted((TILE * c0, TILE * (c0 + dc)))
+                            y0, y1 = sorted((TILE * r0, TILE * (r0 + dr)))
+                            if any(x0 < e.x + e.w and x1 + self.w > e.x and y0 < e.y + e.h and y1 + self.h > e.y
+                                   for e in blockers):
+                                continue
+                        okd[i] = 1
+            ok.append(okd)
+        return ok
+
+    def wall_cells(self):
+        """1 for each wall tile, by flat index (column * 200 + row)."""
+        if self._walls is None:
+            self._walls = bytearray(1 if 4 <= self.tiles[c][r] < 200 else 0 for c in range(MAP) for r in range(MAP))
+        return self._walls
 
     # --- walking along a floor ----------------------------------------
 
@@ -599,17 +626,10 @@ class Reach:
 
     def __init__(self, world, start, power, regain=POWER_REGAIN, jetpack=True, drowns=True, max_phases=400000):
         self.world = world
-        self.power = power
         self.regain = regain
-        self.jetpack = jetpack and power > 0
-        drain = POWER_PER_FRAME - regain
-        power_frames = power / drain if drain > 0 else 100000
-        self.fly_frames = int(power_frames * BUDGET_SHARE) if self.jetpack else 0
-        self.dive_frames = int((OXYGEN_FRAMES + (power_frames if power > 0 else 0)) * BUDGET_SHARE) - SWIM_SLACK
-        self.breath_frames = int(OXYGEN_FRAMES * BUDGET_SHARE) - SWIM_SLACK
-        if not drowns:
-            # where he cannot be hurt (the tutorial) he cannot drown either
-            self.dive_frames = self.breath_frames = 1 << 30
+        self.jetpack_allowed = jetpack
+        self.drowns = drowns
+        self._budgets(power)
         self.visited = {}  # (y, dy, grounded, tainted) -> bits
         self.queue = deque()
         self.pending = {}
@@ -628,6 +648,61 @@ class Reach:
         self.truncated = False
         self.add(float(start[1]), 0.0, False, False, bit(int(start[0])))
         self.run()
+
+    def _budgets(self, power):
+        self.power = power
+        self.jetpack = self.jetpack_allowed and power > 0
+        drain = POWER_PER_FRAME - self.regain
+        power_frames = power / drain if drain > 0 else 100000
+        self.fly_frames = int(power_frames * BUDGET_SHARE) if self.jetpack else 0
+        self.dive_frames = int((OXYGEN_FRAMES + (power_frames if power > 0 else 0)) * BUDGET_SHARE) - SWIM_SLACK
+        self.breath_frames = int(OXYGEN_FRAMES * BUDGET_SHARE) - SWIM_SLACK
+        if not self.drowns:
+            # where he cannot be hurt (the tutorial) he cannot drown either
+            self.dive_frames = self.breath_frames = 1 << 30
+
+    def update(self, world, power):
+        """Carries the search over to a layout that only opens ways: doors and
+        beams gone from where they were, lifts and teleporters switched on, more
+        power. Returns False (and changes nothing) when the new layout blocks
+        anything the old did not, so that the search has to start again."""
+        old = self.world
+        key = lambda r: (r.x, r.y, r.w, r.h)
+        before = {key(r) for r in old.solids + old.deadly}
+        after = {key(r) for r in world.solids + world.deadly}
+        if after - before:
+            return False
+        changed = [hr_rect(k) for k in before - after]
+        old_stops = {(l.w, l.h, s) for l in old.lifts for s in l.stops}
+        for lift in world.lifts:
+            for s in lift.stops:
+                if (lift.w, lift.h, s) not in old_stops:
+                    changed.append(Rect(s[0], s[1], lift.w, lift.h))
+        self.world = world
+        if power != self.power:
+            self._budgets(power)
+            self._swim_new = True
+        # flights and dives are worked out again over the new layout
+        self._fdist = None
+        self.seeded = {}
+        self.climbed = {}
+        self.climbs = []
+        self._swim_new = True
+        w, h = world.w, world.h
+        margin = 2 * TILE
+        for key_, bits in self.visited.items():
+            iy = trunc(key_[0])
+            for r in changed:
+                if iy - margin < r.y + r.h and iy + h + margin > r.y:
+                    near = bits & span(r.x - w - margin, r.x + r.w + margin)
+                    if near:
+                        if key_ in self.pending:
+                            self.pending[key_] |= near
+                        else:
+                            self.pending[key_] = near
+                            self.queue.append(key_)
+        self.run()
+        return True
 
     # --- the search -----------------------------------------------------
 
@@ -700,9 +775,6 @@ class Reach:
     def _swim_step(self):
         return math.ceil(TILE / SWIM_SPEED)
 
-    def _is_water(self, c, r):
-        return 0 <= c < MAP and 0 <= r < MAP and self.world.tiles[c][r] == 1
-
     def _is_air(self, c, r):
         if not (0 <= c < MAP and 0 <= r < MAP):
             return False
@@ -716,6 +788,7 @@ class Reach:
             return False
         self._swim_new = False
         step = self._swim_step()
+        free, ok = self.world.water_graph()
         more = False
         for tainted in (0, 1):
             limit = self.breath_frames if tainted else self.dive_frames
@@ -736,12 +809,14 @@ class Reach:
                 if old is None or (old and not used):
                     self.swim_cells[cell] = used
                 more |= self._leave_water(c, r, used)
-                for nc, nr in ((c + 1, r), (c - 1, r), (c, r + 1), (c, r - 1)):
-                    if self._is_water(nc, nr):
+                i = c * MAP + r
+                for d, delta in enumerate((MAP, -MAP, -1, 1)):
+                    if ok[d][i]:
+                        ncell = divmod(i + delta, MAP)
                         ncost = cost + step
-                        if ncost <= limit and ncost < dist.get((nc, nr), 1 << 30):
-                            dist[(nc, nr)] = ncost
-                            heapq.heappush(heap, (ncost, (nc, nr)))
+                        if ncost <= limit and ncost < dist.get(ncell, 1 << 30):
+                            dist[ncell] = ncost
+                            heapq.heappush(heap, (ncost, ncell))
         return more
 
     def _leave_water(self, c, r, tainted):
@@ -761,7 +836,8 @@ class Reach:
 
     def _teleports(self):
         more = False
-        for i, tp in enumerate(self.world.teleporters):
+        for tp in self.world.teleporters:
+            i = (tp.box.x, tp.box.y, tp.dest)
             hit = self.touch(tp.box)
             if hit is None or self.teleported.get(i) in (False, hit):
                 continue
@@ -939,40 +1015,52 @@ class Reach:
         heapq.heapify(heap)
         limit = self.fly_frames
         acc, rest, crash = _flight_tables(slack)
-        released = {}
+        big = 1 << 30
+        rel = [big] * (MAP * MAP)
+        touched = []
+        wall = world.wall_cells()
         steps = (MAP, -MAP, -1, 1)
+        pop, push = heapq.heappop, heapq.heappush
         while heap:
-            cost, i = heapq.heappop(heap)
+            cost, i = pop(heap)
             if dist[i] < cost:
                 continue
-            if cost < released.get(i, 1 << 30):
-                released[i] = cost
+            if cost < rel[i]:
+                if rel[i] == big:
+                    touched.append(i)
+                rel[i] = cost
+            room = limit - cost
             for d in range(4):
                 okd = ok[d]
                 step = steps[d]
                 crashd = crash[d]
+                falls = d != 3
                 j = i
                 n = 0
                 while okd[j]:
                     j += step
                     n += 1
-                    go = cost + acc[n]
-                    if go > limit:
+                    a = acc[n]
+                    if a > room:
                         break
-                    if d != 3 and go < released.get(j, 1 << 30):
+                    go = cost + a
+                    if falls and go < rel[j]:
                         # let go on the way (he falls from here)
-                        released[j] = go
+                        if rel[j] == big:
+                            touched.append(j)
+                        rel[j] = go
                     # stopping here: braking, or for free against a wall
-                    stop = cost + (crashd[n] if not okd[j] and world.wall_at(j + step, d) else rest[n])
+                    stop = cost + (crashd[n] if not okd[j] and wall[j + step] else rest[n])
                     if stop <= limit and stop < dist[j]:
                         dist[j] = stop
-                        heapq.heappush(heap, (stop, j))
+                        push(heap, (stop, j))
         more = False
-        for i, cost in released.items():
+        heads = world.column_heads
+        for i in touched:
             c, r = divmod(i, MAP)
-            more |= self.add(float(TILE * r), 0.0, False, True, span(TILE * c, TILE * c + slack))
-            if cost < self.pass_corners.get((c, r), 1 << 30):
-                self.pass_corners[(c, r)] = cost
+            if (c, r) not in self.pass_corners:
+                more |= self.add(float(TILE * r), 0.0, False, True, heads[c])
+            self.pass_corners[(c, r)] = min(rel[i], self.pass_corners.get((c, r), big))
         return more
 
     # --- questions --------------------------------------------------------
