@@ -360,11 +360,16 @@ class Names(WorldCase):
             (objective("O1", "EXIT", 2), "objective 'O1' (EXIT) has totalValue 2; the exit counts once"),
             (objective("O1", "KEY", 1), "objective 'O1' targets 'KEY', but the world holds no key"),
             (objective("O1", "ENEMY", 1), "objective 'O1' targets 'ENEMY', but the world holds no enemy and spawns none"),
+            (objective("O1", "MIA", 1), None),
             (objective("O1", "gate", 1), "objective 'O1' targets 'gate', but nothing named so (Exit) counts for an objective"),
         ]
         for obj, message in cases:
             with self.subTest(message):
-                self.world("totals", rows, entities=ents, objectives=[obj])
+                if message is None:
+                    self.world("totals", rows, objectives=[obj])
+                    message = "objective 'O1' targets 'MIA', but the world holds no MIA"
+                else:
+                    self.world("totals", rows, entities=ents, objectives=[obj])
                 self.assertFound(self.check("totals", cells=0), message)
         self.world("totals", rows, entities=ents, objectives=[objective("O1", "MIA", 2), objective("O2", "EXIT", 1)])
         self.assertClean(self.check("totals", cells=0))

@@ -803,7 +803,9 @@ def objective_count(model, t):
     count = len(named)
     if t == "MIA":
         mias = [e for e in ents if e.kind == "MIA"]
-        return count + len(mias), mias + named, "" if mias else None
+        if not mias:
+            return count, None, "the world holds no MIA"
+        return count + len(mias), mias + named, ""
     if t == "ENEMY":
         enemies = [e for e in ents if is_enemy(e)]
         spawning = as_int(model.d.get("minenemyspawntime", 0)) > 0
