@@ -1222,6 +1222,7 @@ def analyse(model, ctx, p, power, regain, free_play, probes=()):
                 need(holders[0], f"needed by {e.label()}")
 
     missing = [(e, why) for e, why in needed if e.index not in play.done]
+    play.missing = {e.index for e, _ in missing}
     opened = None
     for e, why in missing:
         if why.startswith("needed by "):
@@ -1458,7 +1459,11 @@ def main(argv=None):
                 print(line, file=sys.stderr)
             failed |= bool(p.errors)
         if args.overlay:
-            import reach_picture
+            try:
+                import reach_picture
+            except ImportError as e:
+                print(f"check_world: the picture needs Pillow ({e}); Debian's /usr/bin/python3 has it", file=sys.stderr)
+                return 2
             variant = variants[0]
             if variant in keep:
                 reach_picture.paint(ctx, keep[variant], args.overlay, args.scale)
