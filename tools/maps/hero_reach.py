@@ -27,7 +27,8 @@ gives up reach (never adds it) where it has to simplify:
 
 import math
 import struct
-from collections import defaultdict, deque
+import heapq
+from collections import defaultdict
 
 TILE = 64
 MAP = 200
@@ -158,6 +159,14 @@ def _flight_tables(slack):
     return got
 
 
+def _order(key):
+    """Phases in the air go from lower to higher dy (gravity only adds to it), so
+    working on them in that order, after the standing ones, takes each of them
+    up once for all the positions that lead to it."""
+    y, dy, grounded, tainted = key
+    return (not grounded, dy, y, tainted, key)
+
+
 def hr_rect(k):
     return Rect(*k)
 
@@ -263,6 +272,14 @@ class World:
         self.x_hi = self.max_x + self.win_w - self.w
         self.y_lo = self.min_y - (self.h - 1)
         self.y_hi = self.max_y + self.win_h - self.h
+
+    def rect_in_walls(self, r):
+        """Whether a rectangle lies wholly in wall tiles (or off the map), where it changes nothing."""
+        for c in range(r.x // TILE, (r.x + r.w - 1) // TILE + 1):
+            for row in range(r.y // TILE, (r.y + r.h - 1) // TILE + 1):
+                if 0 <= c < MAP and 0 <= row < MAP and not 4 <= self.tiles[c][row] < 200:
+                    return False
+        return True
 
     def cover(self, r):
         """x positions at which one of the hero's bottom (or top) probes is over a wall of row r."""
@@ -388,22 +405,28 @@ class World:
         return self._water
 
     def _steps(self, free):
+        """For each direction (right, left, up, down), whether the hero's box can move
+        from a free corner to the next one without touching a solid entity or a beam."""
         blockers = self.flight_blockers
+        near = set()
+        for e in blockers:
+            for c in range(e.x // TILE - 2, (e.x + e.w) // TILE + 2):
+                for r in range(e.y // TILE - 2, (e.y + e.h) // TILE + 2):
+                    near.add(c * MAP + r)
         ok = []
         for step, dc, dr in ((MAP, 1, 0), (-MAP, -1, 0), (-1, 0, -1), (1, 0, 1)):
             okd = bytearray(MAP * MAP)
-            for i in range(MAP * MAP):
-                if free[i]:
-                    j = i + step
-                    if 0 <= j < MAP * MAP and free[j]:
-                        if blockers:
-                            c0, r0 = divmod(i, MAP)
-                            x0, x1 = sorted((TILE * c0, TILE * (c0 + dc)))
-                            y0, y1 = sorted((TILE * r0, TILE * (r0 + dr)))
-                            if any(x0 < e.x + e.w and x1 + self.w > e.x and y0 < e.y + e.h and y1 + self.h > e.y
-                                   for e in blockers):
-                                continue
-                        okd[i] = 1
+            for i in range(max(0, -step), MAP * MAP - max(0, step)):
+                if free[i] and free[i + step]:
+                    okd[i] = 1
+            for i in near:
+                if 0 <= i < MAP * MAP and okd[i]:
+                    c0, r0 = divmod(i, MAP)
+                    x0, x1 = sorted((TILE * c0, TILE * (c0 + dc)))
+                    y0, y1 = sorted((TILE * r0, TILE * (r0 + dr)))
+                    if any(x0 < e.x + e.w and x1 + self.w > e.x and y0 < e.y + e.h and y1 + self.h > e.y
+                           for e in blockers):
+                        okd[i] = 0
             ok.append(okd)
         return ok
 
@@ -631,7 +654,7 @@ class Reach:
         self.drowns = drowns
         self._budgets(power)
         self.visited = {}  # (y, dy, grounded, tainted) -> bits
-        self.queue = deque()
+        self.queue = []  # the phases to work on, standing ones first, then by dy and y
         self.pending = {}
         self.by_row = defaultdict(set)  # row of y -> phase keys
         self.swim_entry = ({}, {})  # untainted, tainted: (c, r) -> frames
@@ -670,7 +693,7 @@ class Reach:
         key = lambda r: (r.x, r.y, r.w, r.h)
         before = {key(r) for r in old.solids + old.deadly}
         after = {key(r) for r in world.solids + world.deadly}
-        if after - before:
+        if any(not world.rect_in_walls(Rect(*k)) for k in after - before):
             return False
         changed = [hr_rect(k) for k in before - after]
         old_stops = {(l.w, l.h, s) for l in old.lifts for s in l.stops}
@@ -700,7 +723,7 @@ class Reach:
                             self.pending[key_] |= near
                         else:
                             self.pending[key_] = near
-                            self.queue.append(key_)
+                            heapq.heappush(self.queue, _order(key_))
         self.run()
         return True
 
@@ -721,7 +744,7 @@ class Reach:
             self.pending[key] |= new
         else:
             self.pending[key] = new
-            self.queue.append(key)
+            heapq.heappush(self.queue, _order(key))
         return True
 
     def run(self):
@@ -744,7 +767,7 @@ class Reach:
                 self.queue.clear()
                 self.pending.clear()
                 return
-            key = self.queue.popleft()
+            key = heapq.heappop(self.queue)[-1]
             bits = self.pending.pop(key)
             y, dy, grounded, tainted = key
             if grounded and dy == 0:
