@@ -194,6 +194,15 @@ class Reach(WorldCase):
         self.assertFound(self.check("twoDoors"), "the MIA 'prisoner' at tile 25,8 cannot be reached",
                          "it lies behind the bronze door 'door2' at tile 20,7")
 
+    def test_a_short_key_is_spent_on_the_door_that_matters(self):
+        """One key, two doors: a player leaves the side room shut and opens the way on."""
+        rows = partitioned(extra=[(6, r, "#") for r in range(1, 7)] + [(6, 7, "A"), (3, 8, "."), (8, 8, "J"),
+                                                                       (10, 8, "K"), (25, 8, "M")])
+        self.world("spare", rows, entities=[door("BronzeDoor", "side", "A"), door("BronzeDoor", "way", "D"),
+                                            key("BronzeKey", "K"), mia("M", "prisoner")],
+                   objectives=[objective("O1", "MIA", 1)])
+        self.assertClean(self.check("spare"))
+
     def test_switches_open_the_way(self):
         """Each kind of switch opens a locked door; without what works it, the MIA behind it is out of reach."""
         plate = {"type": "PressurePlate", "name": "plate", "at": "S", "dy": 48, "isWeighted": 0, "targetNames": "door1"}

@@ -519,7 +519,7 @@ def check_static(model, ctx, p):
         p.error(f"the hero starts inside a wall at tile {hx // TILE},{hy // TILE}")
     elif liquid_of(tiles, hx, hy):
         p.error(f"the hero starts in a liquid at tile {hx // TILE},{hy // TILE}")
-    if hx <= 0 or hy <= 0:
+    if model.boss_world and (hx <= 0 or hy <= 0):
         p.error("the hero starts at x or y 0, so the bosses find no place of his to come back to")
 
     # entities: kinds, keys, values
@@ -868,8 +868,9 @@ def format_ranges(cols):
 class Play:
     """The state of one world as the hero works his way through it."""
 
-    def __init__(self, model, ctx, power, regain, free_play):
+    def __init__(self, model, ctx, power, regain, free_play, spare=()):
         self.model = model
+        self.spare = set(spare)  # doors and readers no key is spent on
         self.ctx = ctx
         self.power = power
         self.regain = regain
@@ -1064,7 +1065,7 @@ class Play:
                 need = str(e.get("requiredKey", DOORS[k]) or "")
                 if not self.locked[e.index]:
                     self.door_open[e.index] = True
-                elif need and self.use(need):
+                elif need and e.index not in self.spare and self.use(need):
                     self.locked[e.index] = False
                     self.door_open[e.index] = True
                 else:
@@ -1073,6 +1074,8 @@ class Play:
             elif e.index in self.used:
                 continue
             elif k == "CardReader":
+                if e.index in self.spare:
+                    continue
                 if self.inventory.get(str(e.get("requiredCard", "")), 0) > 0 and self.can_touch(reach, e.box()):
                     self.use(str(e.get("requiredCard", "")))
                     self.used.add(e.index)
@@ -1174,52 +1177,35 @@ class Play:
                 return reach
 
 
-def analyse(model, ctx, p, power, regain, free_play, probes=()):
-    """Plays the world through and reports what cannot be got to."""
-    play = Play(model, ctx, power, regain, free_play)
-    reach = play.run()
-    if reach.truncated:
-        p.error("the search of where the hero can go gave up (the world is too large for the checker)")
-    ents = [e for e in model.entities if e.index not in play.removed]
-    spawning = as_int(model.d.get("minenemyspawntime", 0)) > 0
-    needed = []  # (entity, why)
-
-    def need(e, why):
-        if e.index not in play.removed and all(e is not n for n, _ in needed):
-            needed.append((e, why))
-
-    for o in model.objectives:
-        t = str(o.get("targetname", ""))
-        count, counters, _ = objective_count(model, t)
-        for e in counters or []:
-            if t == "ENEMY" and is_enemy(e) and spawning:
-                continue
-            if t == "EXIT" and free_play:
-                continue
-            need(e, f"objective '{o.get('id', '')}'")
-        if t == "EXIT" and free_play:
-            p.warn(f"in free play the exit does nothing, so objective '{o.get('id', '')}' (EXIT) can never be met; only quitting ends the mission")
-    for e in ents:
-        if e.kind == "MIA" and e.int("isMissionTarget", 1):
-            need(e, "")
-        elif e.kind in ("Heart", "Cell"):
-            need(e, "")
-        elif e.kind == "Exit" and not free_play:
-            need(e, "")
-        elif e.kind in BOSSES:
-            need(e, "")
-    for e in ents:
+def scarce_consumers(model):
+    """Doors and card readers that use up a key or card of a kind the world holds fewer of than it asks for."""
+    supply, users = {}, {}
+    for e in model.entities:
+        if e.kind in KEYS or e.kind == "Item":
+            supply[e.name] = supply.get(e.name, 0) + 1
         want = None
         if e.kind in DOORS and e.int("isLocked"):
             want = str(e.get("requiredKey", DOORS[e.kind]) or "")
-        elif e.kind == "CardReader":
+        elif e.kind == "CardReader" and not e.int("active"):
             want = str(e.get("requiredCard", ""))
-        elif e.kind == "ItemPad":
-            want = str(e.get("requiredItem", ""))
         if want:
-            holders = [h for h in play.by_name.get(want, []) if h.kind in KEYS or h.kind == "Item"]
-            if holders and not any(h.index in play.done for h in holders):
-                need(holders[0], f"needed by {e.label()}")
+            users.setdefault(want, []).append(e.index)
+    out = []
+    for name, idx in users.items():
+        if len(idx) > supply.get(name, 0) > 0:
+            out.extend(idx)
+    return out
+
+
+def analyse(model, ctx, p, power, regain, free_play, probes=()):
+    """Plays the world through and reports what cannot be got to."""
+    play, reach = play_through(model, ctx, power, regain, free_play)
+    if reach.truncated:
+        p.error("the search of where the hero can go gave up (the world is too large for the checker)")
+    for o in model.objectives:
+        if str(o.get("targetname", "")) == "EXIT" and free_play:
+            p.warn(f"in free play the exit does nothing, so objective '{o.get('id', '')}' (EXIT) can never be met; only quitting ends the mission")
+    needed = needed_entities(model, play, free_play)
 
     missing = [(e, why) for e, why in needed if e.index not in play.done]
     play.missing = {e.index for e, _ in missing}
@@ -1241,6 +1227,70 @@ def analyse(model, ctx, p, power, regain, free_play, probes=()):
         verdict = "reachable" if reach.can_touch(rect) else "unreachable"
         print(f"{p.label}: probe {rect.x},{rect.y},{rect.w},{rect.h}: {verdict}")
     return play, reach
+
+
+def needed_entities(model, play, free_play):
+    """(entity, why) for everything the hero must get to."""
+    ents = [e for e in model.entities if e.index not in play.removed]
+    spawning = as_int(model.d.get("minenemyspawntime", 0)) > 0
+    needed = []
+
+    def need(e, why):
+        if e.index not in play.removed and all(e is not n for n, _ in needed):
+            needed.append((e, why))
+
+    for o in model.objectives:
+        t = str(o.get("targetname", ""))
+        count, counters, _ = objective_count(model, t)
+        for e in counters or []:
+            if t == "ENEMY" and is_enemy(e) and spawning:
+                continue
+            if t == "EXIT" and free_play:
+                continue
+            need(e, f"objective '{o.get('id', '')}'")
+    for e in ents:
+        if e.kind == "MIA" and e.int("isMissionTarget", 1):
+            need(e, "")
+        elif e.kind in ("Heart", "Cell"):
+            need(e, "")
+        elif e.kind == "Exit" and not free_play:
+            need(e, "")
+        elif e.kind in BOSSES:
+            need(e, "")
+    for e in ents:
+        want = None
+        if e.kind in DOORS and e.int("isLocked"):
+            want = str(e.get("requiredKey", DOORS[e.kind]) or "")
+        elif e.kind == "CardReader":
+            want = str(e.get("requiredCard", ""))
+        elif e.kind == "ItemPad":
+            want = str(e.get("requiredItem", ""))
+        if want:
+            holders = [h for h in play.by_name.get(want, []) if h.kind in KEYS or h.kind == "Item"]
+            if holders and not any(h.index in play.done for h in holders):
+                need(holders[0], f"needed by {e.label()}")
+    return needed
+
+
+def play_through(model, ctx, power, regain, free_play):
+    """Plays the world; when keys are short, also with each door or reader they
+    could be wasted on left shut, and keeps the play that gets furthest."""
+    play = Play(model, ctx, power, regain, free_play)
+    reach = play.run()
+    best = (play, reach)
+    scarce = scarce_consumers(model)
+    if scarce and len(scarce) <= 8:
+        missing = lambda pl: sum(1 for e, _ in needed_entities(model, pl, free_play) if e.index not in pl.done)
+        least = missing(play)
+        for i in scarce:
+            if least == 0:
+                break
+            alt = Play(model, ctx, power, regain, free_play, spare=[i])
+            alt_reach = alt.run()
+            n = missing(alt)
+            if n < least:
+                least, best = n, (alt, alt_reach)
+    return best
 
 
 def what_fails(e, play):
