@@ -435,6 +435,8 @@ class Rules(WorldCase):
              "the hero starts inside a wall at tile 0,0"),
             ("facing", {"jorl": {"type": "Jorl", "at": "J", "dy": 8, "facing": "FACING_UP"}},
              "the hero's facing 'FACING_UP'"),
+            ("a text for a number", {"entities": [door("Door", "d", "D", isLocked="yes")]},
+             "has \"isLocked\" \"yes\", which is not a number"),
         ]
         legend = {"W": 0}
         for label, keys, message in cases:

@@ -54,13 +54,11 @@ TEXT_LEN = 511
 MAX_OBJECTIVES = 8
 MAX_OBSERVED = 12
 NEW_GAME_CELLS = 5
-NEW_GAME_HEARTS = 10
 PLUS_POWER = 25
 SHOT_RANGE = 640
 
 TUTORIAL = "beachApproach"
 ALLY_WORLD = "teeka"
-SPECIAL_TARGETS = ("MIA", "ENEMY", "KEY", "EXIT")
 
 STEMS = ("Pistol", "MachineGun", "Grenade", "Shotgun", "Laser", "SpreadGun", "Plasma")
 SMERPS = {s + "Smerp" for s in STEMS + ("Aqua",)}
@@ -106,6 +104,7 @@ DEFINITIONS.update({
     "ItemPad": (("requiredItem",), ("active",)),
 })
 
+# keys whose values are texts; the others are numbers
 STRING_KEYS = {"spritename", "requiredkey", "requiredcard", "requireditem", "targetnames", "message", "state",
                "weapontype", "facing", "type", "name"}
 
@@ -538,6 +537,13 @@ def check_static(model, ctx, p):
         for key in required:
             if key.lower() not in e.o:
                 p.error(f"{e.label()} has no \"{key}\", which its kind needs")
+        for key in ("name", "x", "y") + tuple(required) + tuple(optional):
+            v = e.o.get(key.lower())
+            if v is None:
+                continue
+            text = key.lower() in STRING_KEYS
+            if text != isinstance(v, str) or (not text and isinstance(v, bool)):
+                p.error(f"{e.label()} has \"{key}\" {json.dumps(v)}, which is not {'a text' if text else 'a number'}")
         if k in DOORS and "closedx" in e.o and "closedy" not in e.o:
             p.error(f"{e.label()} has \"closedX\" without \"closedY\"")
         if len(e.name) > NAME_LEN:
@@ -629,7 +635,7 @@ def check_static(model, ctx, p):
                 p.error(f"{e.label()} asks for no item")
             elif need in KEY_NAMES or any(h.kind in KEYS for h in held.get(need, [])):
                 p.error(f"{e.label()} asks for the key '{need}'; item pads take mission items, not keys")
-        if need and not held.get(need) and not (model.tutorial and False):
+        if need and not held.get(need):
             p.error(f"{e.label()} needs '{need}', but no key or item in the world has that name")
         if e.kind == "ItemPad" and need:
             for h in held.get(need, []):
