@@ -167,10 +167,6 @@ def _order(key):
     return (not grounded, dy, y, tainted, key)
 
 
-def hr_rect(k):
-    return Rect(*k)
-
-
 class Rect:
     __slots__ = ("x", "y", "w", "h", "tag")
 
@@ -244,10 +240,6 @@ class World:
         """The move's test: solid inside the map, open outside it."""
         return 0 <= c < MAP and 0 <= r < MAP and 4 <= self.tiles[c][r] < 200
 
-    def is_solid_tile(self, c, r):
-        """The tile test of the rest of the game: outside the map is solid."""
-        return not (0 <= c < MAP and 0 <= r < MAP) or 4 <= self.tiles[c][r] < 200
-
     def _bounds(self):
         c0 = r0 = 12800
         c1 = r1 = 0
@@ -310,26 +302,22 @@ class World:
         return [c for c in range(MAP) if any(4 <= self.tiles[c][r] < 200 for r in rows)]
 
     def right_block(self, rows):
-        """For a move right by 5: x positions whose leading column is a wall, and those columns."""
+        """For a move right by 5: the x positions whose leading column is a wall."""
         got = self._right.get(rows)
         if got is None:
             m = 0
-            cols = []
             for c in self._walls_in(rows):
                 m |= self._right_range[c]
-                cols.append(c)
-            got = self._right[rows] = (m, cols)
+            got = self._right[rows] = m
         return got
 
     def left_block(self, rows):
         got = self._left.get(rows)
         if got is None:
             m = 0
-            cols = []
             for c in self._walls_in(rows):
                 m |= self._left_range[c]
-                cols.append(c)
-            got = self._left[rows] = (m, cols)
+            got = self._left[rows] = m
         return got
 
     def liquid(self, r):
@@ -464,8 +452,8 @@ class World:
         if not C:
             return S
         rows = self.rows_of(y)
-        rmask, _ = self.right_block(rows)
-        lmask, _ = self.left_block(rows)
+        rmask = self.right_block(rows)
+        lmask = self.left_block(rows)
         iy = trunc(y)
         w = self.w
         for e in self.solids:
@@ -516,7 +504,7 @@ class World:
                 if m:
                     R &= ~m
                     snaps |= bit(e.x - w)
-        mask, cols = self.right_block(rows)
+        mask = self.right_block(rows)
         T = R & mask
         out |= (R & ~mask) << WALK_SPEED
         while T:
@@ -534,7 +522,7 @@ class World:
                 if m:
                     L &= ~m
                     snaps |= bit(e.x + e.w)
-        mask, cols = self.left_block(rows)
+        mask = self.left_block(rows)
         T = L & mask
         free = L & ~mask
         if free & span(0, WALK_SPEED - 1):
@@ -695,7 +683,7 @@ class Reach:
         after = {key(r) for r in world.solids + world.deadly}
         if any(not world.rect_in_walls(Rect(*k)) for k in after - before):
             return False
-        changed = [hr_rect(k) for k in before - after]
+        changed = [Rect(*k) for k in before - after]
         old_stops = {(l.w, l.h, s) for l in old.lifts for s in l.stops}
         for lift in world.lifts:
             for s in lift.stops:
@@ -1127,8 +1115,3 @@ class Reach:
 
     def can_touch(self, rect, standing=False):
         return self.touch(rect, standing) is not None
-
-    def positions(self):
-        """(y, grounded, bits) of every phase, for pictures."""
-        for (y, dy, grounded, tainted), bits in self.visited.items():
-            yield y, grounded, tainted, bits
