@@ -2,13 +2,29 @@
 
 #include <string>
 
+#include "entities/ally/teeka.h"
+#include "entities/bosses/eyeDroidCommander.h"
+#include "entities/bosses/smerpBoss.h"
+#include "entities/bosses/tankCommander.h"
+#include "entities/enemies/cannon.h"
 #include "entities/enemies/evilSmerp.h"
+#include "entities/enemies/eyeDroid.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
+#include "entities/mia.h"
+#include "entities/structures/cardReader.h"
+#include "entities/structures/destructable.h"
 #include "entities/structures/door.h"
+#include "entities/structures/exit.h"
+#include "entities/structures/infoPoint.h"
+#include "entities/structures/itemPad.h"
+#include "entities/structures/laserTrap.h"
 #include "entities/structures/lift.h"
+#include "entities/structures/powerPoint.h"
+#include "entities/structures/powerPool.h"
+#include "entities/structures/pressurePlate.h"
 #include "entities/structures/pushBlock.h"
 #include "entities/structures/teleporter.h"
 #include "system/util.h"
@@ -20,29 +36,29 @@
 const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"AquaSmerp", initAquaSmerp},
 	{"PistolSmerp", initPistolSmerp},
-	{"PistolEyeDroid", NULL},
+	{"PistolEyeDroid", initPistolEyeDroid},
 	{"GenericEvilSmerp", initGenericEvilSmerp},
 	{"GenericEyeDroid", initGenericEyeDroid},
 	{"MachineGunSmerp", initMachineGunSmerp},
-	{"MachineGunEyeDroid", NULL},
+	{"MachineGunEyeDroid", initMachineGunEyeDroid},
 	{"GrenadeSmerp", initGrenadeSmerp},
-	{"GrenadeEyeDroid", NULL},
+	{"GrenadeEyeDroid", initGrenadeEyeDroid},
 	{"ShotgunSmerp", initShotgunSmerp},
-	{"ShotgunEyeDroid", NULL},
+	{"ShotgunEyeDroid", initShotgunEyeDroid},
 	{"LaserSmerp", initLaserSmerp},
-	{"LaserEyeDroid", NULL},
+	{"LaserEyeDroid", initLaserEyeDroid},
 	{"SpreadGunSmerp", initSpreadGunSmerp},
-	{"SpreadGunEyeDroid", NULL},
-	{"PlasmaEyeDroid", NULL},
+	{"SpreadGunEyeDroid", initSpreadGunEyeDroid},
+	{"PlasmaEyeDroid", initPlasmaEyeDroid},
 	{"PlasmaSmerp", initPlasmaSmerp},
-	{"Cannon", NULL},
-	{"Blaze", NULL},
-	{"Frost", NULL},
-	{"EyeDroidCommander", NULL},
-	{"TankCommander", NULL},
+	{"Cannon", initCannon},
+	{"Blaze", initBlaze},
+	{"Frost", initFrost},
+	{"EyeDroidCommander", initEyeDroidCommander},
+	{"TankCommander", initTankCommander},
 	{"Jorl", initJorl},
-	{"MIA", NULL},
-	{"Teeka", NULL},
+	{"MIA", initMIA},
+	{"Teeka", initTeeka},
 	{"Item", initItem},
 	{"BronzeKey", initBronzeKey},
 	{"SilverKey", initSilverKey},
@@ -55,12 +71,12 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"WeaponPickup", initWeaponPickup},
 	{"Cell", initCell},
 	{"Heart", initHeart},
-	{"Exit", NULL},
-	{"PowerPool", NULL},
+	{"Exit", initExit},
+	{"PowerPool", initPowerPool},
 	{"Teleporter", initTeleporter},
-	{"PressurePlate", NULL},
-	{"InfoPoint", NULL},
-	{"PowerPoint", NULL},
+	{"PressurePlate", initPressurePlate},
+	{"InfoPoint", initInfoPoint},
+	{"PowerPoint", initPowerPoint},
 	{"PushBlock", initPushBlock},
 	{"Lift", initLift},
 	{"Door", initDoor},
@@ -68,11 +84,11 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"SilverDoor", initSilverDoor},
 	{"GoldDoor", initGoldDoor},
 	{"HorizontalDoor", initHorizontalDoor},
-	{"CardReader", NULL},
-	{"LaserTrap", NULL},
-	{"HorizontalLaserTrap", NULL},
-	{"Destructable", NULL},
-	{"ItemPad", NULL},
+	{"CardReader", initCardReader},
+	{"LaserTrap", initLaserTrap},
+	{"HorizontalLaserTrap", initHorizontalLaserTrap},
+	{"Destructable", initDestructable},
+	{"ItemPad", initItemPad},
 };
 
 static EntityDefinition definitions[NUM_ENTITY_DEFINITIONS];
@@ -130,19 +146,6 @@ int isGenericEntityType(const char *name)
 	return strcmp(name, "GenericEvilSmerp") == 0 || strcmp(name, "GenericEyeDroid") == 0;
 }
 
-static int hasDefinition(const char *name)
-{
-	for (EntityDefinition *def = head.next; def != NULL; def = def->next)
-	{
-		if (strcmp(def->name, name) == 0)
-		{
-			return 1;
-		}
-	}
-
-	return 0;
-}
-
 Entity *createEntityFromStem(const char *stem, const char *family)
 {
 	std::string name = std::string(stem) + family;
@@ -158,7 +161,6 @@ Entity *createEntityFromStem(const char *stem, const char *family)
 const char *getEnemyStemProblem(const char *stem)
 {
 	static std::string problem;
-	int concrete = 0;
 
 	for (const char *family : {"Smerp", "EyeDroid"})
 	{
@@ -169,14 +171,6 @@ const char *getEnemyStemProblem(const char *stem)
 			problem = "has the stem '" + std::string(stem) + "', which makes the generic kind '" + name + "' instead of a concrete one";
 			return problem.c_str();
 		}
-
-		concrete |= hasDefinition(name.c_str());
-	}
-
-	if (!concrete)
-	{
-		problem = "has the stem '" + std::string(stem) + "', which makes no kind (there is no '" + stem + "Smerp' or '" + stem + "EyeDroid')";
-		return problem.c_str();
 	}
 
 	return NULL;

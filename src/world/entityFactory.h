@@ -48,6 +48,6 @@ int isGenericEntityType(const char *name);
 // going round for ever; a name with no definition ends it as createEntity does.
 Entity *createEntityFromStem(const char *stem, const char *family);
 // Why a world's enemy stem can't be used ("has the stem ..., which ..."), or
-// NULL when it can: it must make a concrete kind of at least one of the two
-// families, and never a generic one.
+// NULL when it can: it must never make a generic kind. (Whether it makes the
+// concrete kinds a world asks of it is the world loader's test.)
 const char *getEnemyStemProblem(const char *stem);

@@ -138,34 +138,22 @@ TEST_F(EntityFactoryTest, NamesMatchExactly)
 	EXPECT_EXIT(createEntity(""), testing::ExitedWithCode(1), "No such entity definition ''");
 }
 
-TEST_F(EntityFactoryTest, AKindNotYetBuiltIsAFatalMiss)
+TEST_F(EntityFactoryTest, EveryDefinitionHasACreator)
 {
-	const char *missing = NULL;
-
 	for (const EntityDefinitionEntry &entry : entityDefinitionTable)
 	{
-		if (entry.init == NULL)
-		{
-			missing = entry.name;
-			break;
-		}
+		EXPECT_NE(entry.init, nullptr) << entry.name;
 	}
-
-	if (missing == NULL)
-	{
-		GTEST_SKIP() << "every kind is built";
-	}
-
-	EXPECT_EXIT(createEntity(missing), testing::ExitedWithCode(1), std::string("No such entity definition '") + missing + "'");
 }
 
 TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
 {
+	// Stems of test kinds of their own, so the pick is all that is tried.
 	static EntityDefinition pistol, grenade;
-	addTestDefinition(&pistol, "PistolEyeDroid");
-	addTestDefinition(&grenade, "GrenadeEyeDroid");
+	addTestDefinition(&pistol, "AlphaEyeDroid");
+	addTestDefinition(&grenade, "BetaEyeDroid");
 
-	setStems({"Pistol", "Grenade"});
+	setStems({"Alpha", "Beta"});
 
 	LogCapture log;
 	srand(5);
@@ -175,8 +163,8 @@ TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
 		ASSERT_NE(createEntity("GenericEyeDroid"), nullptr);
 	}
 
-	int pistols = log.count("Creating 'PistolEyeDroid'");
-	int grenades = log.count("Creating 'GrenadeEyeDroid'");
+	int pistols = log.count("Creating 'AlphaEyeDroid'");
+	int grenades = log.count("Creating 'BetaEyeDroid'");
 
 	EXPECT_EQ(log.count("Creating 'GenericEyeDroid'"), 400);
 	EXPECT_EQ(pistols + grenades, 400);
@@ -232,16 +220,11 @@ TEST_F(EntityFactoryTest, AStemThatMakesAGenericKindIsRefusedNotFollowed)
 	}
 }
 
-TEST_F(EntityFactoryTest, AStemMustMakeAConcreteKindOfOneFamily)
+TEST_F(EntityFactoryTest, AStemMayNeverMakeAGenericKind)
 {
-	static EntityDefinition pistolDroid;
-	addTestDefinition(&pistolDroid, "PistolEyeDroid");
-
-	// Kinds of either family will do, and a stem may have only one of them.
 	EXPECT_EQ(getEnemyStemProblem("Pistol"), nullptr);
 	EXPECT_EQ(getEnemyStemProblem("Aqua"), nullptr);
 
 	EXPECT_STREQ(getEnemyStemProblem("GenericEvil"), "has the stem 'GenericEvil', which makes the generic kind 'GenericEvilSmerp' instead of a concrete one");
 	EXPECT_STREQ(getEnemyStemProblem("Generic"), "has the stem 'Generic', which makes the generic kind 'GenericEyeDroid' instead of a concrete one");
-	EXPECT_STREQ(getEnemyStemProblem("Tank"), "has the stem 'Tank', which makes no kind (there is no 'TankSmerp' or 'TankEyeDroid')");
 }
