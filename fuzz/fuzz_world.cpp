@@ -4,14 +4,16 @@
 // The case's first byte chooses how: bit 0 reads it as the slot's copy,
 // bits 1 to 5 are the mission-plus flags, bit 6 plays in free play (the game
 // complete), bit 7 steers the hero (running, firing, jumping). The rest is the
-// file. It is stored under its own "id" when that names a shipped world (whose
-// tile map it then plays on), else as "beachApproach".
+// file, stored under its own "id" (as "beachApproach" when that is no world
+// id), on the tile map of that world, or of the beach when none is shipped.
+// A steered case plays three seconds.
 #include "fuzz_support.h"
 
 #include "common.h"
 
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <string>
 
 #include <sys/wait.h>
@@ -51,7 +53,7 @@ static std::string worldIdOf(const uint8_t *data, size_t size)
 	cJSON *id = cJSON_GetObjectItem(root, "id");
 	std::string result = DEFAULT_WORLD;
 
-	if (cJSON_IsString(id) && isValidWorldId(id->valuestring) && fs::exists(fuzzRootDir() + "/data/maps/raw/" + id->valuestring + ".raw.z"))
+	if (cJSON_IsString(id) && isValidWorldId(id->valuestring))
 	{
 		result = id->valuestring;
 	}
@@ -59,6 +61,29 @@ static std::string worldIdOf(const uint8_t *data, size_t size)
 	cJSON_Delete(root);
 
 	return result;
+}
+
+// The tile maps: the shipped ones, and the default world's for an id that
+// has none (so that "boss..." and "outpost..." worlds play too).
+static void linkTileMap(const std::string &id)
+{
+	std::string real = fuzzRootDir() + "/data/maps/raw/";
+	std::error_code ec;
+
+	if (!fs::is_directory("data/maps/raw"))
+	{
+		fs::create_directories("data/maps/raw", ec);
+
+		for (const auto &entry : fs::directory_iterator(real, ec))
+		{
+			fs::create_symlink(entry.path(), "data/maps/raw/" + entry.path().filename().string(), ec);
+		}
+	}
+
+	if (!fs::exists(real + id + ".raw.z"))
+	{
+		fs::create_symlink(real + DEFAULT_WORLD ".raw.z", "data/maps/raw/" + id + ".raw.z", ec);
+	}
 }
 
 static void steer(int frame, int mode)
@@ -102,9 +127,10 @@ static void run(const uint8_t *data, size_t size)
 	int mode = fuzzTakeByte(&data, &size);
 	std::string id = worldIdOf(data, size);
 	std::string shipped = fuzzRootDir() + "/data/maps/" + id + ".json";
+	int frames = mode & MODE_STEER ? PLAY_FRAMES * 3 : PLAY_FRAMES;
 	std::error_code ec;
 
-	fs::create_directory_symlink(fuzzRootDir() + "/data/maps/raw", "data/maps/raw", ec);
+	linkTileMap(id);
 
 	if (mode & MODE_SLOT_COPY)
 	{
@@ -122,7 +148,7 @@ static void run(const uint8_t *data, size_t size)
 
 	initWorld();
 
-	play(PLAY_FRAMES, mode);
+	play(frames, mode);
 
 	// A mission-plus world is never written back.
 	if (game.plusFlags == 0)
@@ -265,6 +291,58 @@ static void makeSeeds(const std::string &folder, FILE *dictionary)
 	}
 
 	fs::remove_all(folder + "/.kind", ec);
+
+	// The generic kinds, the spawner and the kinds of world their ids make.
+	std::string beach = fuzzReadFile("data/maps/" DEFAULT_WORLD ".json");
+
+	for (const auto &[kind, generic] : {std::pair<const char *, const char *>{"PistolSmerp", "GenericEvilSmerp"}, {"PistolEyeDroid", "GenericEyeDroid"}})
+	{
+		std::string text = fuzzReadFile(folder + "/kind_" + kind + ".json");
+		cJSON *root = text.size() > 1 ? cJSON_Parse(text.c_str() + 1) : NULL;
+		cJSON *node;
+
+		if (root == NULL)
+		{
+			continue;
+		}
+
+		cJSON_ArrayForEach(node, cJSON_GetObjectItem(root, "entities"))
+		{
+			cJSON *type = cJSON_GetObjectItem(node, "type");
+
+			if (cJSON_IsString(type) && strcmp(type->valuestring, kind) == 0)
+			{
+				cJSON_SetValuestring(type, generic);
+			}
+		}
+
+		cJSON_ReplaceItemInObject(root, "enemyTypes", cJSON_CreateString("Pistol|Grenade|Plasma"));
+		cJSON_ReplaceItemInObject(root, "minEnemySpawnTime", cJSON_CreateNumber(1));
+		cJSON_ReplaceItemInObject(root, "maxEnemySpawnTime", cJSON_CreateNumber(1));
+
+		char *printed = cJSON_Print(root);
+
+		writeSeed(folder + "/generic_" + generic + ".json", MODE_STEER, printed);
+		writeSeed(folder + "/generic_" + generic + ".random.json", MODE_STEER | 0x08, printed);
+		cJSON_free(printed);
+		cJSON_Delete(root);
+	}
+
+	for (const char *id : {"bossFuzz", "outpostFuzz"})
+	{
+		cJSON *root = cJSON_Parse(beach.c_str());
+
+		if (root != NULL)
+		{
+			cJSON_ReplaceItemInObject(root, "id", cJSON_CreateString(id));
+
+			char *printed = cJSON_Print(root);
+
+			writeSeed(folder + "/" + id + ".json", MODE_STEER, printed);
+			cJSON_free(printed);
+			cJSON_Delete(root);
+		}
+	}
 
 	// The world files that once broke the game, as they stand and mirrored.
 	int n = 0;
