@@ -12,8 +12,8 @@
 #               maptext sprites trophies widgets world (default: all)
 #
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_WORK (default
-# <build dir>/work: the corpora, kept and grown from run to run, and the
-# findings), BUILD_JOBS (parallel compile jobs, default: the number of CPUs),
+# <build dir>/work: the corpora, kept and grown from run to run, the findings
+# and the logs), BUILD_JOBS (parallel compile jobs, default: the number of CPUs),
 # FUZZ_JOBS (fuzzing processes per target, default 1).
 #
 # The game's data must be built first (scripts/setup.sh; this script runs it
@@ -72,7 +72,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=()
 
 for t in "${targets[@]}"; do
-	binary=$buildDir/fuzz/fuzz_$t
+	binary=$(cd "$buildDir" && pwd)/fuzz/fuzz_$t
 	dir=$work/$t
 
 	if [ ! -x "$binary" ]; then
@@ -108,27 +108,39 @@ for t in "${targets[@]}"; do
 	if [ "$seedsOnly" = 1 ]; then
 		echo "== $t: seed corpus ($(ls "$dir/seeds" | wc -l) inputs)"
 		# -runs=0: every seed once, no mutation.
-		if ! "$binary" "${args[@]}" -runs=0 "$dir/seeds" >"$dir/run.log" 2>&1; then
-			echo "== $t: FAILED (see $dir/run.log)" >&2
-			tail -n 30 "$dir/run.log" >&2
+		if ! "$binary" "${args[@]}" -runs=0 "$dir/seeds" >"$dir/seeds-run.log" 2>&1; then
+			echo "== $t: FAILED (see $dir/seeds-run.log)" >&2
+			tail -n 30 "$dir/seeds-run.log" >&2
 			failed+=("$t")
 		fi
 		continue
 	fi
 
-	echo "== $t: fuzzing for $seconds s"
-	if [ "$fuzzJobs" -gt 1 ]; then
-		args+=(-jobs="$fuzzJobs" -workers="$fuzzJobs")
-	fi
+	echo "== $t: fuzzing for $seconds s ($fuzzJobs process(es))"
 
-	if ! "$binary" "${args[@]}" -max_total_time="$seconds" "$dir/corpus" "$dir/seeds" >"$dir/run.log" 2>&1; then
-		echo "== $t: FAILED (see $dir/run.log; the input is in $dir/findings/)" >&2
-		grep -E "runtime error|ERROR: AddressSanitizer|==fuzz==|SUMMARY" "$dir/run.log" | head -n 10 >&2 || true
+	# Several processes share the corpus folder (each reads what the others
+	# add now and then); each writes its own log.
+	pids=()
+	for j in $(seq 1 "$fuzzJobs"); do
+		"$binary" "${args[@]}" -max_total_time="$seconds" "$dir/corpus" "$dir/seeds" >"$dir/run.$j.log" 2>&1 &
+		pids+=($!)
+	done
+
+	ok=1
+	for j in $(seq 1 "$fuzzJobs"); do
+		if ! wait "${pids[$((j - 1))]}"; then
+			echo "== $t: FAILED (see $dir/run.$j.log; the input is in $dir/findings/)" >&2
+			grep -E "runtime error|ERROR: AddressSanitizer|==fuzz==|SUMMARY" "$dir/run.$j.log" | head -n 10 >&2 || true
+			ok=0
+		fi
+	done
+
+	if [ "$ok" = 0 ]; then
 		failed+=("$t")
 		continue
 	fi
 
-	grep -E "^stat::number_of_executed_units|^Done" "$dir/run.log" | tail -n 2 || true
+	cat "$dir"/run.*.log | grep -E "^Done" || true
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
