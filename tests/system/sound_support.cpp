@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "common.h"
@@ -39,4 +40,10 @@ void writeAllSounds(double seconds)
 	{
 		ASSERT_TRUE(writeTestFile(soundFiles[i], wav)) << soundFiles[i];
 	}
+}
+
+void closeTestMixer(void)
+{
+	Mix_AllocateChannels(0);
+	Mix_CloseAudio();
 }

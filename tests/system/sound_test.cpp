@@ -30,7 +30,7 @@ protected:
 	{
 		world.player = NULL;
 		destroySounds();
-		Mix_CloseAudio();
+		closeTestMixer();
 		SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		std::filesystem::remove_all("sound");
 		std::filesystem::remove_all("music");
@@ -310,7 +310,7 @@ template <typename Play> std::string record(Play play)
 	}
 
 	destroySounds();
-	Mix_CloseAudio();
+	closeTestMixer();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
 
