@@ -32,6 +32,12 @@ std::string makeWav(double seconds, double frequency, int rate)
 	return "RIFF" + u32(36 + (uint32_t)pcm.size()) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(2) + u32(rate) + u32(rate * 4) + u16(4) + u16(16) + "data" + u32((uint32_t)pcm.size()) + pcm;
 }
 
+void closeTestMixer(void)
+{
+	Mix_AllocateChannels(0);
+	Mix_CloseAudio();
+}
+
 void writeAllSounds(double seconds)
 {
 	std::string wav = makeWav(seconds);
@@ -40,10 +46,4 @@ void writeAllSounds(double seconds)
 	{
 		ASSERT_TRUE(writeTestFile(soundFiles[i], wav)) << soundFiles[i];
 	}
-}
-
-void closeTestMixer(void)
-{
-	Mix_AllocateChannels(0);
-	Mix_CloseAudio();
 }
