@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "entities/enemies/cannon.h"
 #include "entities/enemies/evilSmerp.h"
+#include "entities/enemies/eyeDroid.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
@@ -20,22 +22,22 @@
 const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"AquaSmerp", initAquaSmerp},
 	{"PistolSmerp", initPistolSmerp},
-	{"PistolEyeDroid", NULL},
+	{"PistolEyeDroid", initPistolEyeDroid},
 	{"GenericEvilSmerp", initGenericEvilSmerp},
 	{"GenericEyeDroid", initGenericEyeDroid},
 	{"MachineGunSmerp", initMachineGunSmerp},
-	{"MachineGunEyeDroid", NULL},
+	{"MachineGunEyeDroid", initMachineGunEyeDroid},
 	{"GrenadeSmerp", initGrenadeSmerp},
-	{"GrenadeEyeDroid", NULL},
+	{"GrenadeEyeDroid", initGrenadeEyeDroid},
 	{"ShotgunSmerp", initShotgunSmerp},
-	{"ShotgunEyeDroid", NULL},
+	{"ShotgunEyeDroid", initShotgunEyeDroid},
 	{"LaserSmerp", initLaserSmerp},
-	{"LaserEyeDroid", NULL},
+	{"LaserEyeDroid", initLaserEyeDroid},
 	{"SpreadGunSmerp", initSpreadGunSmerp},
-	{"SpreadGunEyeDroid", NULL},
-	{"PlasmaEyeDroid", NULL},
+	{"SpreadGunEyeDroid", initSpreadGunEyeDroid},
+	{"PlasmaEyeDroid", initPlasmaEyeDroid},
 	{"PlasmaSmerp", initPlasmaSmerp},
-	{"Cannon", NULL},
+	{"Cannon", initCannon},
 	{"Blaze", NULL},
 	{"Frost", NULL},
 	{"EyeDroidCommander", NULL},

@@ -189,7 +189,8 @@ void WorldFixture::SetUp()
 		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32},
 		{"filename": "gfx/radar/background.png", "x": 32, "y": 0, "w": 32, "h": 32},
 		{"filename": "gfx/radar/arrow.png", "x": 0, "y": 16, "w": 16, "h": 16},
-		{"filename": "gfx/test/bit.png", "x": 0, "y": 0, "w": 8, "h": 8}
+		{"filename": "gfx/test/bit.png", "x": 0, "y": 0, "w": 8, "h": 8},
+		{"filename": "gfx/test/wide.png", "x": 0, "y": 0, "w": 96, "h": 64}
 	])");
 	writeTestFile("data/sprites/world.json", R"([
 		{"name": "JorlRight", "frame": [{"time": -1, "content": "gfx/test/hero.png"}]},
