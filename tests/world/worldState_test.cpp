@@ -8,6 +8,7 @@
 #include "game/hub.h"
 #include "game/postMission.h"
 #include "game/save.h"
+#include "system/draw.h"
 #include "system/sprites.h"
 #include "system/text.h"
 #include "system/util.h"
@@ -646,4 +647,90 @@ TEST_F(WorldState, IntroTourLeavesATargetThatIsDying)
 	runFrames(1);
 
 	EXPECT_EQ(world.entityToTrack, world.player) << "the only target is dying: the tour shows the hero";
+}
+
+// Dead entities are freed by the entity update; nothing the world keeps may
+// point at them afterwards: not the camera, not the boss bar, not the
+// observation queue.
+TEST_F(WorldState, EntitiesFreedByTheUpdateLeaveNoReferenceBehind)
+{
+	installFont(readTestFile(std::string(FIXTURE_DIR) + "/game/data/locale/characters.dat"));
+	initFonts();
+
+	startDefault("testWorld", R"({"entities": [
+		{"type": "TestTarget", "name": "toured", "at": "J", "dx": 300},
+		{"type": "TestThing", "name": "tracked", "at": "J", "dx": 200},
+		{"type": "TestThing", "name": "boss", "at": "J", "dx": 400},
+		{"type": "TestSwitch", "name": "far1", "at": "F"},
+		{"type": "TestSwitch", "name": "far2", "at": "F", "dx": 2000}]})");
+
+	// The intro's camera target: the tour moves on to another one.
+	world.entityToTrack = findEntity("toured");
+	world.entityToTrack->alive = ALIVE_DEAD;
+	runFrames(2);
+	EXPECT_EQ(findEntity("toured"), nullptr);
+	EXPECT_EQ(world.entityToTrack, world.player) << "the only target is gone: the tour shows the hero";
+	prepareScene();
+	drawWorld();
+
+	acceptIntro();
+
+	Entity *far1 = findEntity("far1");
+	Entity *far2 = findEntity("far2");
+
+	world.entityToTrack = findEntity("tracked");
+	world.boss = findEntity("boss");
+	world.isBossActive = 1;
+	observeEntity(far1);
+	observeEntity(far2);
+	ASSERT_EQ(world.entitiesToObserve[0], far1);
+	ASSERT_EQ(world.entitiesToObserve[1], far2);
+
+	world.entityToTrack->alive = ALIVE_DEAD;
+	world.boss->alive = ALIVE_DEAD;
+	far1->alive = ALIVE_DEAD;
+	runFrames(1);
+
+	EXPECT_EQ(findEntity("tracked"), nullptr);
+	EXPECT_EQ(findEntity("boss"), nullptr);
+	EXPECT_EQ(findEntity("far1"), nullptr);
+	EXPECT_EQ(world.entityToTrack, nullptr);
+	EXPECT_EQ(world.boss, nullptr);
+	EXPECT_EQ(world.entitiesToObserve[0], far2) << "the queue closes up";
+	EXPECT_EQ(world.entitiesToObserve[1], nullptr);
+
+	// Play goes on: the boss bar without a boss, then the one left observed.
+	prepareScene();
+	drawWorld();
+	world.entityToTrack = world.player;
+
+	for (int i = 0; i < 60 && world.state == WS_PLAYING; i++)
+	{
+		runFrames(1);
+	}
+	ASSERT_EQ(world.state, WS_OBSERVING);
+	EXPECT_EQ(world.entityToTrack, far2);
+
+	for (int i = 0; i < 600 && world.state == WS_OBSERVING; i++)
+	{
+		runFrames(1);
+	}
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.entityToTrack, world.player);
+
+	// The last queued one freed before its turn: no observation at all.
+	runFrames(1);
+	far2->flags &= ~EF_OBSERVED;
+	observeEntity(far2);
+	ASSERT_EQ(world.entitiesToObserve[0], far2);
+	far2->alive = ALIVE_DEAD;
+	runFrames(40);
+	EXPECT_EQ(world.entitiesToObserve[0], nullptr);
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.observationTimer, 50);
+	runFrames(60);
+	EXPECT_EQ(world.state, WS_PLAYING) << "nothing left to show";
+	EXPECT_EQ(world.entityToTrack, world.player);
+
+	world.isBossActive = 0;
 }
