@@ -34,6 +34,7 @@ std::string makeWav(double seconds, double frequency, int rate)
 
 void closeTestMixer(void)
 {
+	destroySounds();
 	Mix_AllocateChannels(0);
 	Mix_CloseAudio();
 }
