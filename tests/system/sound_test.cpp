@@ -24,6 +24,9 @@ protected:
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
 		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
 		Mix_AllocateChannels(MAX_SND_CHANNELS);
+
+		// Nothing loaded yet, whatever a screen test before left.
+		destroySounds();
 	}
 
 	void TearDown() override
