@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: once on the normal build (each test
-# in a process of its own, then all of them in a few processes in a shuffled
-# order), then once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs every test: on the normal build, then once more
+# with AddressSanitizer and UndefinedBehaviorSanitizer; on each, every test in a
+# process of its own and then all of them in a few processes in a shuffled order.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -46,4 +46,5 @@ shuffled build/tests "${TEST_SEED:-$((RANDOM % 99999 + 1))}" "$((jobs < 8 ? jobs
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
 	BUILD_DIR=build-sanitize BUILD_TYPE=Debug CMAKE_ARGS="-DSANITIZE=ON -DBUILD_BENCHMARK=OFF -DBUILD_DATA=OFF" bash scripts/setup.sh
 	(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" --timeout 600)
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 shuffled build-sanitize/tests "${TEST_SEED:-$((RANDOM % 99999 + 1))}" "$((jobs < 8 ? jobs : 8))"
 fi
