@@ -220,6 +220,14 @@ static pid_t startVirtualDisplay(std::string *display)
 	number[n] = '\0';
 	*display = ":" + std::to_string(atoi(number));
 
+	// Until its socket is there to connect to.
+	std::string socket = "/tmp/.X11-unix/X" + std::to_string(atoi(number));
+
+	for (int i = 0; i < 500 && !fs::exists(socket); i++)
+	{
+		usleep(10000);
+	}
+
 	return pid;
 }
 
@@ -276,6 +284,11 @@ TEST(Game, ALostDisplayEndsAFullScreenGame)
 	}
 
 	std::string output = readTestFile("game-output.log");
+
+	if (ended && output.find("x11 not available") != std::string::npos)
+	{
+		GTEST_SKIP() << "the virtual X server took no clients\n" << output;
+	}
 
 	ASSERT_TRUE(ended) << "the game ran on without its display\n" << output;
 	EXPECT_TRUE(WIFEXITED(status)) << output;
