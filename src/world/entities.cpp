@@ -61,8 +61,11 @@ Entity **getCarriedItemSlot(Entity *e)
 		case ET_TEEKA:
 			return &((Unit *)e)->carriedItem;
 
+		case ET_DESTRUCTABLE:
+		case ET_ITEM_PAD:
+			return &((Structure *)e)->carriedItem;
+
 		default:
-			// Destructables keep theirs in the structure record.
 			return NULL;
 	}
 }
@@ -194,6 +197,7 @@ void applyRightAnchor(void)
 			break;
 
 		case ET_TELEPORTER:
+		case ET_MIA:
 			self->tx -= w;
 			break;
 

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "entities/ally/teeka.h"
+#include "entities/bosses/eyeDroidCommander.h"
+#include "entities/bosses/smerpBoss.h"
+#include "entities/bosses/tankCommander.h"
 #include "entities/enemies/cannon.h"
 #include "entities/enemies/evilSmerp.h"
 #include "entities/enemies/eyeDroid.h"
@@ -9,8 +13,18 @@
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
+#include "entities/mia.h"
+#include "entities/structures/cardReader.h"
+#include "entities/structures/destructable.h"
 #include "entities/structures/door.h"
+#include "entities/structures/exit.h"
+#include "entities/structures/infoPoint.h"
+#include "entities/structures/itemPad.h"
+#include "entities/structures/laserTrap.h"
 #include "entities/structures/lift.h"
+#include "entities/structures/powerPoint.h"
+#include "entities/structures/powerPool.h"
+#include "entities/structures/pressurePlate.h"
 #include "entities/structures/pushBlock.h"
 #include "entities/structures/teleporter.h"
 #include "system/util.h"
@@ -38,13 +52,13 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"PlasmaEyeDroid", initPlasmaEyeDroid},
 	{"PlasmaSmerp", initPlasmaSmerp},
 	{"Cannon", initCannon},
-	{"Blaze", NULL},
-	{"Frost", NULL},
-	{"EyeDroidCommander", NULL},
-	{"TankCommander", NULL},
+	{"Blaze", initBlaze},
+	{"Frost", initFrost},
+	{"EyeDroidCommander", initEyeDroidCommander},
+	{"TankCommander", initTankCommander},
 	{"Jorl", initJorl},
-	{"MIA", NULL},
-	{"Teeka", NULL},
+	{"MIA", initMIA},
+	{"Teeka", initTeeka},
 	{"Item", initItem},
 	{"BronzeKey", initBronzeKey},
 	{"SilverKey", initSilverKey},
@@ -57,12 +71,12 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"WeaponPickup", initWeaponPickup},
 	{"Cell", initCell},
 	{"Heart", initHeart},
-	{"Exit", NULL},
-	{"PowerPool", NULL},
+	{"Exit", initExit},
+	{"PowerPool", initPowerPool},
 	{"Teleporter", initTeleporter},
-	{"PressurePlate", NULL},
-	{"InfoPoint", NULL},
-	{"PowerPoint", NULL},
+	{"PressurePlate", initPressurePlate},
+	{"InfoPoint", initInfoPoint},
+	{"PowerPoint", initPowerPoint},
 	{"PushBlock", initPushBlock},
 	{"Lift", initLift},
 	{"Door", initDoor},
@@ -70,11 +84,11 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"SilverDoor", initSilverDoor},
 	{"GoldDoor", initGoldDoor},
 	{"HorizontalDoor", initHorizontalDoor},
-	{"CardReader", NULL},
-	{"LaserTrap", NULL},
-	{"HorizontalLaserTrap", NULL},
-	{"Destructable", NULL},
-	{"ItemPad", NULL},
+	{"CardReader", initCardReader},
+	{"LaserTrap", initLaserTrap},
+	{"HorizontalLaserTrap", initHorizontalLaserTrap},
+	{"Destructable", initDestructable},
+	{"ItemPad", initItemPad},
 };
 
 static EntityDefinition definitions[NUM_ENTITY_DEFINITIONS];

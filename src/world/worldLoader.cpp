@@ -390,6 +390,12 @@ static void loadObjectives(cJSON *root)
 			hasEnemyObjective = 1;
 		}
 
+		// The ally's world ends when she leaves; an exit would end it first.
+		if (strcmp(o->targetName, "EXIT") == 0 && strcmp(world.id, "teeka") == 0)
+		{
+			fatalError("World file '%s': world '%s' can't have an \"EXIT\" objective ('%s'): its mission ends when the ally leaves", sourceFile, world.id, o->id);
+		}
+
 		appendObjective(o);
 	}
 

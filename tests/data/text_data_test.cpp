@@ -474,6 +474,28 @@ struct GlyphMeasure
 		}
 		return w;
 	}
+
+	// The height of a text wrapped at wrapWidth as the game wraps it: word by
+	// word, each word with its space, one glyph height a line.
+	int wrappedHeight(const std::string &text, int size, int wrapWidth)
+	{
+		int lines = 1, lineWidth = 0;
+		size_t start = 0;
+		while (start < text.size())
+		{
+			size_t end = text.find(' ', start);
+			end = end == std::string::npos ? text.size() : end + 1;
+			int w = width(text.substr(start, end - start), size);
+			lineWidth += w;
+			if (lineWidth > wrapWidth)
+			{
+				lines++;
+				lineWidth = w;
+			}
+			start = end;
+		}
+		return lines * (int)(glyph("A").second * size * 0.03125f);
+	}
 };
 
 } // namespace
@@ -889,6 +911,16 @@ TEST(CatalogueData, TextsFitTheirPanelsInEnglishAndGerman)
 	initStrings();
 	std::vector<std::string> counters(app.strings + 51, app.strings + 57);
 	std::vector<std::string> statNames(codeTexts.begin() + 6, codeTexts.end());
+	std::vector<std::string> panelTexts = {app.strings[49], app.strings[50]};
+	if (fs::exists(dataDir + "hub/missions.json"))
+	{
+		Json json(dataDir + "hub/missions.json");
+		cJSON *node;
+		cJSON_ArrayForEach(node, cJSON_GetObjectItem(json.root, "missions"))
+		{
+			panelTexts.push_back(stringOf(node, "description"));
+		}
+	}
 
 	for (int pass = 0; pass < 2; pass++)
 	{
@@ -908,6 +940,13 @@ TEST(CatalogueData, TextsFitTheirPanelsInEnglishAndGerman)
 		for (const std::string &name : statNames)
 		{
 			EXPECT_LE(measure.width(shown(name), 18), 360) << shown(name);
+		}
+		// the hub's mission panel: a description (22) wrapped at 775 from y 185
+		// ends above the row of keys at 410; the free-play and missing-heart
+		// texts stand in its place
+		for (const std::string &text : panelTexts)
+		{
+			EXPECT_LE(measure.wrappedHeight(shown(text), 22, 775), 410 - 185) << shown(text);
 		}
 		// the hub's counter bar: six counters a fifth of 1280 apart, size 18
 		for (const std::string &format : counters)

@@ -673,28 +673,159 @@ TEST_F(HubTest, ADamagedMissionListEndsTheGameNamingTheFault)
 	EXPECT_EXIT(initHub(), testing::ExitedWithCode(1), "No such file .*hub/missions.json");
 }
 
-TEST_F(HubTest, TheGamesMissionListLoads)
+// The shipped list: one chain from the tutorial through the four regions and
+// the three boss worlds to the final mission.
+TEST_F(HubTest, TheGamesMissionListIsOneChainThroughTheRegions)
 {
 	writeTestFile("data/hub/missions.json", readTestFile(std::string(SOURCE_DIR) + "/tools/hub/missions.json"));
 
 	initHub();
 
-	int count = 0;
+	static const char *regions[] = {"beach", "greenlands", "underground", "outpost"};
+	std::vector<std::string> ids;
+	std::string previous;
+	int region = 0, bosses = 0;
 
 	for (HubMission *m = hub.missionHead.next; m != NULL; m = m->next)
 	{
-		count++;
+		std::string id = m->id;
 
-		if (m->requiresId[0] != '\0')
+		for (const std::string &other : ids)
 		{
-			EXPECT_NE(hubMission(m->requiresId), nullptr) << m->id << " requires an unknown mission";
+			EXPECT_NE(other, id) << "listed twice";
 		}
+
+		EXPECT_EQ(std::string(m->requiresId), previous) << id << " must follow the mission before it";
+		EXPECT_GT(strlen(m->name), 0u) << id;
+		EXPECT_GT(strlen(m->description), 0u) << id;
+		EXPECT_TRUE(m->x > 0 && m->x < 800 && m->y > 0 && m->y < 600) << id << " lies off the map";
+
+		// the region of a mission is the first region word its id holds; boss
+		// worlds and the final mission hold none, so no region waits for them
+		int r = -1;
+
+		for (int i = 0; i < 4 && r < 0; i++)
+		{
+			if (id.find(regions[i]) != std::string::npos)
+			{
+				r = i;
+			}
+		}
+
+		if (id.rfind("boss", 0) == 0 || id == "teeka")
+		{
+			EXPECT_EQ(r, -1) << id << " would belong to the region " << regions[r];
+			bosses += id != "teeka";
+		}
+		else
+		{
+			ASSERT_GE(r, 0) << id << " belongs to no region";
+			EXPECT_GE(r, region) << id << " comes after a later region";
+			EXPECT_EQ(id.rfind(regions[r], 0), 0u) << id << " does not begin with its region";
+			region = r;
+		}
+
+		ids.push_back(id);
+		previous = id;
 	}
 
-	EXPECT_GT(count, 1);
-	EXPECT_STREQ(hub.missionHead.next->id, "beachApproach");
-	EXPECT_EQ(hubStatus("beachApproach"), MS_INCOMPLETE);
-	EXPECT_NE(hubMission("teeka"), nullptr);
+	ASSERT_GE(ids.size(), 8u);
+	EXPECT_EQ(ids.front(), "beachApproach");
+	EXPECT_EQ(ids.back(), "teeka");
+	EXPECT_EQ(bosses, 3);
+	EXPECT_EQ(region, 3) << "every region has missions";
+
+	// at the default window size the blips, up to 80 pixels across, stay apart,
+	// so a click near one never picks its neighbour
+	for (HubMission *a = hub.missionHead.next; a != NULL; a = a->next)
+	{
+		for (HubMission *b = a->next; b != NULL; b = b->next)
+		{
+			int ax = (int)(a->x * 1280 / 800.0), ay = (int)(a->y * 720 / 600.0);
+			int bx = (int)(b->x * 1280 / 800.0), by = (int)(b->y * 720 / 600.0);
+
+			EXPECT_GE(getDistance(ax, ay, bx, by), 80) << a->id << " and " << b->id << " crowd each other";
+		}
+	}
+}
+
+// Played in the hub's order, each completed mission opens exactly the next one,
+// the region trophies come as their last missions are done, and the final
+// mission opens once everything else is complete.
+TEST_F(HubTest, CompletingTheShippedMissionsInOrderOpensThemOneByOne)
+{
+	std::string missions = readTestFile(std::string(SOURCE_DIR) + "/tools/hub/missions.json");
+	writeTestFile("data/hub/missions.json", missions);
+
+	initHub();
+
+	std::vector<std::string> ids;
+
+	for (HubMission *m = hub.missionHead.next; m != NULL; m = m->next)
+	{
+		ids.push_back(m->id);
+	}
+
+	clearHubMissions();
+
+	auto lastOf = [&](const char *word) {
+		size_t last = 0;
+
+		for (size_t i = 0; i < ids.size(); i++)
+		{
+			if (ids[i].find(word) != std::string::npos)
+			{
+				last = i;
+			}
+		}
+
+		return last;
+	};
+
+	struct
+	{
+		const char *trophy;
+		size_t after;
+	} regionTrophies[] = {{"BEACH", lastOf("beach")},
+						  {"GREENLANDS", lastOf("greenlands")},
+						  {"UNDERGROUND", lastOf("underground")},
+						  {"OUTPOST", lastOf("outpost")}};
+
+	for (size_t i = 0; i < ids.size(); i++)
+	{
+		initHub();
+
+		for (size_t j = 0; j < ids.size(); j++)
+		{
+			int expected = j < i ? MS_COMPLETE : j == i ? MS_INCOMPLETE : MS_LOCKED;
+
+			EXPECT_EQ(hubStatus(ids[j].c_str()), expected) << ids[j] << " while " << ids[i] << " is next";
+		}
+
+		for (const auto &t : regionTrophies)
+		{
+			EXPECT_EQ(isAwarded(t.trophy), i > t.after) << t.trophy << " while " << ids[i] << " is next";
+		}
+
+		EXPECT_EQ(isAwarded("CLEAN"), i >= 2) << ids[i];
+		EXPECT_EQ(isAwarded("FULLY_CLEAN"), i == ids.size() - 1) << ids[i];
+		EXPECT_EQ(game.isComplete, 0);
+
+		clearHubMissions();
+		setStatus(ids[i].c_str(), MS_COMPLETE);
+	}
+
+	// the final mission done: free play, with every other mission open again
+	initHub();
+
+	EXPECT_EQ(game.isComplete, 1);
+
+	for (const std::string &id : ids)
+	{
+		int expected = id == "teeka" || id == "beachApproach" ? MS_COMPLETE : MS_INCOMPLETE;
+
+		EXPECT_EQ(hubStatus(id.c_str()), expected) << id;
+	}
 }
 
 } // namespace

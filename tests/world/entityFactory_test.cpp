@@ -138,25 +138,12 @@ TEST_F(EntityFactoryTest, NamesMatchExactly)
 	EXPECT_EXIT(createEntity(""), testing::ExitedWithCode(1), "No such entity definition ''");
 }
 
-TEST_F(EntityFactoryTest, AKindNotYetBuiltIsAFatalMiss)
+TEST_F(EntityFactoryTest, EveryDefinitionHasACreator)
 {
-	const char *missing = NULL;
-
 	for (const EntityDefinitionEntry &entry : entityDefinitionTable)
 	{
-		if (entry.init == NULL)
-		{
-			missing = entry.name;
-			break;
-		}
+		EXPECT_NE(entry.init, nullptr) << entry.name;
 	}
-
-	if (missing == NULL)
-	{
-		GTEST_SKIP() << "every kind is built";
-	}
-
-	EXPECT_EXIT(createEntity(missing), testing::ExitedWithCode(1), std::string("No such entity definition '") + missing + "'");
 }
 
 TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)

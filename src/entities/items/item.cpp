@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "entities/ally/teeka.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
@@ -31,9 +32,6 @@
 
 #define GROUND_FRICTION 0.95f
 #define MIRROR_WIDTH 12800
-
-// The ally's leaving, when the ally is part of the game.
-extern void teekaExitMission(void) __attribute__((weak));
 
 enum
 {
@@ -126,6 +124,21 @@ static Entity *createKey(const char *name, const char *spriteName)
 	copyText(key->spriteName, spriteName, sizeof(key->spriteName));
 
 	return key;
+}
+
+int isKeyName(const char *name)
+{
+	static const char *const keyNames[] = {"Bronze Key", "Silver Key", "Gold Key", "Red Keycard", "Blue Keycard", "Green Keycard", "Yellow Keycard", "White Keycard"};
+
+	for (const char *key : keyNames)
+	{
+		if (strcmp(key, name) == 0)
+		{
+			return 1;
+		}
+	}
+
+	return 0;
 }
 
 Entity *initBronzeKey(void)
@@ -338,10 +351,7 @@ void whiteKeycardTouch(Entity *other)
 
 	updateObjective("White Keycard");
 
-	if (teekaExitMission != NULL)
-	{
-		teekaExitMission();
-	}
+	teekaExitMission();
 
 	awardTrophy("HEY_BUDDY");
 }
