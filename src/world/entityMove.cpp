@@ -14,14 +14,19 @@
 
 Entity *touched[MAX_TOUCHED];
 
+// One past the last slot filled since the list was cleared: every slot from
+// there on is empty, so the list's users stop there.
+static int touchedEnd;
+
 void clearTouched(void)
 {
-	memset(touched, 0, sizeof(touched));
+	memset(touched, 0, sizeof(Entity *) * (size_t)touchedEnd);
+	touchedEnd = 0;
 }
 
 void addTouched(Entity *e)
 {
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	for (int i = 0; i < touchedEnd; i++)
 	{
 		if (touched[i] == NULL)
 		{
@@ -30,18 +35,29 @@ void addTouched(Entity *e)
 		}
 	}
 
+	if (touchedEnd < MAX_TOUCHED)
+	{
+		touched[touchedEnd++] = e;
+		return;
+	}
+
 	LOG_WARN("Couldn't add touched: out of array space.");
 }
 
 void forgetTouched(Entity *e)
 {
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	for (int i = 0; i < touchedEnd; i++)
 	{
 		if (touched[i] == e)
 		{
 			touched[i] = NULL;
 		}
 	}
+}
+
+int getTouchedEnd(void)
+{
+	return touchedEnd;
 }
 
 // The rectangle e collides with. Most kinds keep the default bounds, their

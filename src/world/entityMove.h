@@ -22,6 +22,8 @@ void clearTouched(void);
 void addTouched(Entity *e);
 // Clears every slot that holds e.
 void forgetTouched(Entity *e);
+// One past the last slot in use: the slots from there on are empty.
+int getTouchedEnd(void);
 
 // The caller gives the movement on one axis and 0 on the other.
 void moveToOthers(float dx, float dy, Position *p);
