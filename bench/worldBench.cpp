@@ -60,6 +60,10 @@
 // every picture and sound the missions use is loaded once.
 #define SOAK_TOUR_FRAMES 120
 
+// Unless told otherwise the soak gives each mission an equal share of its
+// time, so that it plays them all, but no more than this many minutes.
+#define SOAK_LONGEST_STRETCH 5
+
 struct Options
 {
 	std::string worldId;
@@ -71,7 +75,7 @@ struct Options
 	unsigned int seed = 1;
 	int soak = 0;
 	int minutes = 60;
-	int stretch = 5;
+	int stretch = -1;
 	int drawEvery = -1;
 	std::string shots;
 	int leak = 0;
@@ -729,7 +733,8 @@ static int runSoak(const Options &o, const std::vector<std::string> &all)
 	std::vector<std::string> worlds = o.worldId.empty() ? all : std::vector<std::string>{o.worldId};
 	std::vector<std::pair<int, size_t>> other, resident, empty;
 	int totalFrames = o.minutes * FRAMES_PER_MINUTE;
-	int stretchFrames = o.stretch * FRAMES_PER_MINUTE;
+	int stretch = o.stretch > 0 ? o.stretch : (int)limit((float)(o.minutes / (int)worlds.size()), 1, SOAK_LONGEST_STRETCH);
+	int stretchFrames = stretch * FRAMES_PER_MINUTE;
 	int samples = totalFrames / FPS + 1;
 	int enemies = 0, next = 0, grew = 0;
 	MemorySample m;
@@ -762,7 +767,7 @@ static int runSoak(const Options &o, const std::vector<std::string> &all)
 	restarts = 0;
 
 	printf("soak: %d game minutes over %zu world%s, %d minutes each, crowd %d, blood %d, one frame in %d drawn\n", o.minutes, worlds.size(), worlds.size() == 1 ? "" : "s",
-		   o.stretch, o.crowd, o.blood, o.drawEvery);
+		   stretch, o.crowd, o.blood, o.drawEvery);
 
 	for (int frame = 0; frame < totalFrames; frame++)
 	{
