@@ -22,6 +22,7 @@
 #define GROUND_ROWS 10
 #define LIFT_MIN_RISE 3
 #define LIFT_MAX_RISE 6
+#define RIDER_ROOM 96
 
 // Reinforcements come one at a time, this many frames apart, somewhere
 // between the two distances from the hero (inside the processed area).
@@ -133,8 +134,8 @@ static int findPlace(Entity *e, int cx, int cy, int nearest, int farthest, int p
 	return 0;
 }
 
-// Places e as the world loader would have (position, then init), or takes
-// it out again when the world has no room for it here.
+// Places e as the world loader would have (position, then init) and puts it
+// into the tree, as the world's start does for the entities it loads.
 static int settle(Entity *e, int x, int y)
 {
 	Entity *saved = swapSelf(e);
@@ -232,11 +233,17 @@ static int addLift(int cx, int cy, int i, CrowdCounts *counts)
 
 	takeSize(lift);
 
+	// Open air for the lift and for its rider above it.
+	lift->h += RIDER_ROOM;
+
 	if (!findPlace(lift, cx, cy, 0, CROWD_RADIUS, PLACE_AIR, &x, &y))
 	{
 		discard(lift);
 		return 0;
 	}
+
+	lift->h -= RIDER_ROOM;
+	y += RIDER_ROOM;
 
 	lift->tx = x;
 	lift->ty = MAX(0, y - rrnd(LIFT_MIN_RISE, LIFT_MAX_RISE) * TILE_SIZE);

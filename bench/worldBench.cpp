@@ -94,6 +94,7 @@ struct Timings
 static std::chrono::steady_clock::time_point startTime;
 static double toMs;
 static int restarts, heldOpen;
+static double firstFrameMs;
 static std::string shotFolder;
 static void *volatile leaked;
 
@@ -455,6 +456,11 @@ static int startWorld(const std::string &id, int crowd, CrowdCounts *counts)
 	doWorld();
 	drawFrame();
 
+	if (firstFrameMs == 0)
+	{
+		firstFrameMs = msSinceStart();
+	}
+
 	app.keyboard[SDL_SCANCODE_RETURN] = 1;
 	doWorld();
 	app.keyboard[SDL_SCANCODE_RETURN] = 0;
@@ -480,16 +486,15 @@ static void keepMissionOpen(void)
 	world.state = WS_PLAYING;
 	world.allObjectivesComplete = 0;
 
+	// An exit he walked into hid him as it sent him home.
 	if (world.player != NULL)
 	{
-		world.player->flags &= ~EF_IMMUNE;
+		world.player->flags &= ~(EF_IMMUNE | EF_GONE);
 	}
 
 	heldOpen++;
 }
 
-// One frame of play, timed; drawn when asked. A mission that ended anyway
-// starts again.
 static double threadCpuMs(void)
 {
 	struct timespec ts;
@@ -499,6 +504,8 @@ static double threadCpuMs(void)
 	return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1e6;
 }
 
+// One frame of play, timed; drawn when asked. A mission that ended anyway
+// starts again.
 static void playFrame(int frame, int draw, int crowd, int *enemies, Timings *t)
 {
 	Uint64 t0, t1, t2;
@@ -658,11 +665,8 @@ static int runBenchmark(const Options &o, const std::vector<std::string> &worlds
 	Timings t;
 	MemorySample m;
 	int enemies;
-	double first;
 
 	enemies = startWorld(id, o.crowd, &counts);
-
-	first = msSinceStart();
 
 	makeRoom(t.logic, (size_t)o.frames);
 	makeRoom(t.drawing, (size_t)o.frames);
@@ -684,7 +688,7 @@ static int runBenchmark(const Options &o, const std::vector<std::string> &worlds
 		   o.blood, o.seed);
 	printf("crowd %d: %d Smerps, %d EyeDroids, %d cannons, %d lifts with %d riders, %d items; %d enemies kept up\n", o.crowd, counts.smerps, counts.eyeDroids, counts.cannons,
 		   counts.lifts, counts.riders, counts.items, enemies);
-	printf("start to first frame: %.0f ms\n", first);
+	printf("start to first frame: %.0f ms\n", firstFrameMs);
 	printf("entities: median %d, most %d; particles: median %d, most %d; mission completed %d times (held open)\n", medianOf(t.entities), maxOf(t.entities),
 		   medianOf(t.particles), maxOf(t.particles), heldOpen);
 	printTimings(t);
@@ -766,6 +770,7 @@ static int runSoak(const Options &o, const std::vector<std::string> &all)
 	t.drawingCpu.clear();
 	restarts = 0;
 
+	printf("start to first frame: %.0f ms\n", firstFrameMs);
 	printf("soak: %d game minutes over %zu world%s, %d minutes each, crowd %d, blood %d, one frame in %d drawn\n", o.minutes, worlds.size(), worlds.size() == 1 ? "" : "s",
 		   stretch, o.crowd, o.blood, o.drawEvery);
 
