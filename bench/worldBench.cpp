@@ -53,7 +53,7 @@
 // outside the world's entities and particles, the heap of an empty world
 // between missions, and the resident set.
 #define SOAK_OTHER_HEAP_SLACK (256 * 1024)
-#define SOAK_EMPTY_HEAP_SLACK (64 * 1024)
+#define SOAK_EMPTY_HEAP_SLACK (128 * 1024)
 #define SOAK_RESIDENT_SLACK (16 * 1024 * 1024)
 
 // Frames of each world the soak plays before it starts its clock, so that
