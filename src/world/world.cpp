@@ -10,6 +10,7 @@
 #include "game/hub.h"
 #include "game/options.h"
 #include "game/postMission.h"
+#include "game/radar.h"
 #include "game/title.h"
 #include "game/trophies.h"
 #include "system/atlas.h"
@@ -460,6 +461,13 @@ static void doPlaying(void)
 				pauseSound(1);
 				clearControl(CONTROL_PAUSE);
 				return;
+			}
+
+			if (isControl(CONTROL_MAP))
+			{
+				pauseSound(1);
+				initRadar();
+				clearControl(CONTROL_MAP);
 			}
 
 			if (isEscapeHeld())

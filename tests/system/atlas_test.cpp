@@ -62,9 +62,12 @@ TEST_F(Textures, LoadOnceAndKeepTheNameAsAsked)
 	EXPECT_NE(cut->texture, nullptr);
 	EXPECT_EQ(getTexture((cutName + "cc").c_str()), cut);
 
+	// (the new record may well sit where the freed one was, so the log tells)
 	destroyTextures();
 	initTextures();
-	EXPECT_NE(getTexture("gfx/atlas/atlas.png"), atlas) << "emptied caches load again";
+	log.lines.clear();
+	EXPECT_NE(getTexture("gfx/atlas/atlas.png")->texture, nullptr);
+	EXPECT_EQ(log.count("Loading gfx/atlas/atlas.png"), 1) << "emptied caches load again";
 }
 
 TEST_F(Textures, MissingTextureFileIsFatal)

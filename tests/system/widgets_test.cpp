@@ -10,6 +10,7 @@
 #include "system/sound.h"
 #include "system/widgets.h"
 #include "test_support.h"
+#include "system/sound_support.h"
 
 namespace fs = std::filesystem;
 
@@ -516,7 +517,9 @@ TEST_F(Widgets, TransitionsLastAtLeastAQuarterSecondAndDropInput)
 		SDL_Delay(c.loading);
 		endSectionTransition();
 		Uint32 taken = SDL_GetTicks() - start;
-		EXPECT_GE(taken, c.atLeast) << c.loading;
+		// The tick counter and the sleep may run on clocks a hair apart, and
+		// the counter truncates to whole milliseconds.
+		EXPECT_GE(taken + 1, c.atLeast) << c.loading;
 		EXPECT_LE(taken, c.atMost) << c.loading;
 	}
 
@@ -569,7 +572,7 @@ class WidgetSounds : public Widgets
 	void TearDown() override
 	{
 		destroySounds();
-		Mix_CloseAudio();
+		closeTestMixer();
 		SDL_Quit();
 		Widgets::TearDown();
 	}

@@ -589,7 +589,7 @@ TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 
 	Mix_HaltChannel(-1);
 	destroySounds();
-	Mix_CloseAudio();
+	closeTestMixer();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
