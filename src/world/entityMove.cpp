@@ -13,40 +13,69 @@
 #define PUSH_FACTOR 0.35
 
 Entity *touched[MAX_TOUCHED];
+static int numTouched;
+static int touchedWarned;
 
-// One past the last slot filled since the list was cleared: every slot from
-// there on is empty, so the list's users stop there.
-static int touchedEnd;
+static long contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
+static int budgetWarned;
 
 void clearTouched(void)
 {
-	memset(touched, 0, sizeof(Entity *) * (size_t)touchedEnd);
-	touchedEnd = 0;
+	memset(touched, 0, sizeof(Entity *) * (size_t)numTouched);
+	numTouched = 0;
 }
 
 void addTouched(Entity *e)
 {
-	for (int i = 0; i < touchedEnd; i++)
+	if (numTouched < MAX_TOUCHED)
 	{
-		if (touched[i] == NULL)
-		{
-			touched[i] = e;
-			return;
-		}
-	}
-
-	if (touchedEnd < MAX_TOUCHED)
-	{
-		touched[touchedEnd++] = e;
+		touched[numTouched++] = e;
 		return;
 	}
 
-	LOG_WARN("Couldn't add touched: out of array space.");
+	if (!touchedWarned)
+	{
+		LOG_WARN("Couldn't add touched: out of array space.");
+		touchedWarned = 1;
+	}
+}
+
+void startContactFrame(void)
+{
+	contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
+}
+
+int hasContactBudget(void)
+{
+	if (contactBudget > 0)
+	{
+		return 1;
+	}
+
+	if (!budgetWarned)
+	{
+		LOG_WARN("Too many entities in one place: the rest of this frame's contacts are left out");
+		budgetWarned = 1;
+	}
+
+	return 0;
+}
+
+void spendContactBudget(int candidates)
+{
+	contactBudget -= candidates;
+}
+
+void resetContactWarnings(void)
+{
+	touchedWarned = 0;
+	budgetWarned = 0;
+	contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
 }
 
 void forgetTouched(Entity *e)
 {
-	for (int i = 0; i < touchedEnd; i++)
+	for (int i = 0; i < numTouched; i++)
 	{
 		if (touched[i] == e)
 		{
@@ -57,7 +86,7 @@ void forgetTouched(Entity *e)
 
 int getTouchedEnd(void)
 {
-	return touchedEnd;
+	return numTouched;
 }
 
 // The rectangle e collides with. Most kinds keep the default bounds, their
@@ -159,7 +188,16 @@ void moveToOthers(float dx, float dy, Position *p)
 		int repeat = 0;
 		int overlapped = 0;
 
-		for (Entity *e : getAllEntsWithin(r.x, r.y, r.w, r.h))
+		if (!hasContactBudget())
+		{
+			return;
+		}
+
+		Candidates candidates = getAllEntsWithin(r.x, r.y, r.w, r.h);
+
+		spendContactBudget(candidates.size());
+
+		for (Entity *e : candidates)
 		{
 			SDL_Rect b;
 
