@@ -302,20 +302,29 @@ static std::string findLargestMission(const std::vector<std::string> &worlds)
 	return worlds[0];
 }
 
+static char scratchFolder[] = "/tmp/worldBench.XXXXXX";
+
+// Gone however the run ends, a world the game refuses included (nothing is
+// written there, so it is empty).
+static void removeScratchSaveFolder(void)
+{
+	rmdir(scratchFolder);
+}
+
 // Saves go to a folder of the benchmark's own, so a player's saved copy of
 // a world is never played instead of the shipped one, and nothing of the
 // player's is touched.
 static void useScratchSaveFolder(void)
 {
-	static char folder[] = "/tmp/worldBench.XXXXXX";
-
-	if (mkdtemp(folder) == NULL)
+	if (mkdtemp(scratchFolder) == NULL)
 	{
 		fprintf(stderr, "worldBench: can't make a scratch save folder: %s\n", strerror(errno));
 		exit(1);
 	}
 
-	app.saveDir = folder;
+	atexit(removeScratchSaveFolder);
+
+	app.saveDir = scratchFolder;
 }
 
 static void openHeadless(const Options &o)
@@ -869,7 +878,7 @@ int main(int argc, char *argv[])
 
 	fflush(stdout);
 
-	rmdir(app.saveDir);
+	removeScratchSaveFolder();
 
 	// The game's own clean-up is not wanted here; leave at once.
 	_exit(status);
