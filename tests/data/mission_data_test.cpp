@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +26,17 @@ const std::string mapsDir = std::string(SOURCE_DIR) + "/data/maps/";
 
 const std::set<std::string> keyKinds = {"BronzeKey",   "SilverKey",    "GoldKey",       "RedKeycard",
 										"BlueKeycard", "GreenKeycard", "YellowKeycard", "WhiteKeycard"};
+
+// The name a key has when the world file gives it none (its kind's creator sets it).
+std::string keyName(const std::string &type)
+{
+	static const std::map<std::string, std::string> names = {
+		{"BronzeKey", "Bronze Key"},     {"SilverKey", "Silver Key"},       {"GoldKey", "Gold Key"},
+		{"RedKeycard", "Red Keycard"},   {"BlueKeycard", "Blue Keycard"},   {"GreenKeycard", "Green Keycard"},
+		{"YellowKeycard", "Yellow Keycard"}, {"WhiteKeycard", "White Keycard"}};
+
+	return names.at(type);
+}
 
 // The stems the spawner can turn into both a Smerp and an EyeDroid.
 const std::set<std::string> stems = {"Pistol", "MachineGun", "Grenade", "Shotgun", "Laser", "SpreadGun", "Plasma"};
@@ -82,8 +94,9 @@ int countFor(const World &w, const std::string &target)
 	cJSON_ArrayForEach(e, w.entities())
 	{
 		std::string type = text(e, "type");
+		std::string name = cJSON_GetObjectItem(e, "name") == nullptr && keyKinds.count(type) ? keyName(type) : text(e, "name");
 
-		n += text(e, "name") == target || (target == "MIA" && type == "MIA") || (target == "KEY" && keyKinds.count(type))
+		n += name == target || (target == "MIA" && type == "MIA") || (target == "KEY" && keyKinds.count(type))
 			 || (target == "ENEMY" && isEnemy(type)) || (target == "EXIT" && type == "Exit");
 	}
 
