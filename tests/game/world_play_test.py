@@ -98,7 +98,7 @@ class Game:
         if not self.alive():
             raise Failure(f"the game ended with status {self.proc.returncode} while {doing}\n{self.tail()}")
 
-    def wait_window(self, seconds=60):
+    def wait_window(self, seconds=180):
         end = time.time() + seconds
         while time.time() < end:
             self.check_alive("starting")

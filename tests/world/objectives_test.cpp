@@ -223,6 +223,49 @@ TEST_F(Objectives, KeysPostNothingOfTheirOwnAndOtherTargetsAreLeftAlone)
 	EXPECT_EQ(crate->currentValue, 1);
 }
 
+TEST_F(Objectives, TheExitObjectiveStandsAsMetOnAReturnVisit)
+{
+	// The exit is inert on a return visit: a free-play world, fresh from the
+	// data folder, is finished by its other objectives; a first visit still
+	// needs the exit. (A mission missing only its Heart or Cell is finished by
+	// those alone, whatever its objectives say.)
+	struct
+	{
+		int status, isComplete, exitValue;
+	} cases[] = {
+		{MS_INCOMPLETE, 0, 0},
+		{MS_PARTIAL, 0, 1},
+		{MS_COMPLETE, 1, 1},
+		{MS_INCOMPLETE, 1, 1},
+	};
+
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "status " << c.status << " complete " << c.isComplete);
+		destroyObjectives();
+		Objective *crate = addObjective("Crate", 1, 1, 1);
+		Objective *exit = addObjective("EXIT", 1, 1, 1);
+
+		world.currentStatus = c.status;
+		world.allObjectivesComplete = 0;
+		game.isComplete = c.isComplete;
+
+		initObjectives();
+
+		EXPECT_EQ(exit->currentValue, c.exitValue);
+		EXPECT_EQ(crate->currentValue, 0);
+
+		updateObjective("Crate");
+		EXPECT_EQ(world.allObjectivesComplete, c.exitValue);
+
+		if (!c.exitValue)
+		{
+			updateObjective("EXIT");
+			EXPECT_EQ(world.allObjectivesComplete, 1);
+		}
+	}
+}
+
 TEST_F(Objectives, RequiredObjectivesHoldUpCompletionOptionalOnesDoNot)
 {
 	Objective *required = addObjective("Crate", 2, 2, 1);

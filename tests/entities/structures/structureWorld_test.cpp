@@ -494,6 +494,7 @@ TEST_F(ExitWorld, OnAReturnVisitTheExitLetsTheHeroThrough)
 	acceptIntro();
 
 	ASSERT_EQ(world.isReturnVisit, 1);
+	EXPECT_EQ(objective("EXIT")->currentValue, 1) << "the inert exit stands as met";
 
 	holdControl(CONTROL_RIGHT, true);
 	runFrames(90);
@@ -501,7 +502,7 @@ TEST_F(ExitWorld, OnAReturnVisitTheExitLetsTheHeroThrough)
 
 	EXPECT_GT(world.player->x, 1000) << "he walked through it";
 	EXPECT_EQ(world.state, WS_PLAYING);
-	EXPECT_EQ(objective("EXIT")->currentValue, 0);
+	EXPECT_EQ(objective("EXIT")->currentValue, 1);
 }
 
 TEST_F(ExitWorld, FreePlayHasNoInfoPoints)
