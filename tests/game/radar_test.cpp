@@ -529,10 +529,7 @@ TEST_F(RadarTest, TheMapControlOpensTheRadarFromPlayAndGoesBack)
 		{"type": "TestTarget", "name": "far", "at": "F"}]})"), defaultGrid());
 	startWorld("radarWorld");
 
-	holdControl(CONTROL_FIRE, true);
-	runFrames(1);
-	holdControl(CONTROL_FIRE, false);
-	runFrames(30);
+	acceptIntro();
 	ASSERT_EQ(world.state, WS_PLAYING);
 
 	playSound(SND_MENU_SELECT, 0);

@@ -53,19 +53,6 @@ class BossWorldTest : public BossWorld
 		mixerOpen = true;
 	}
 
-	static int countStars(void)
-	{
-		Sprite *star = getSprite("TeleportStar");
-		int n = 0;
-
-		for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-		{
-			n += p->sprite == star;
-		}
-
-		return n;
-	}
-
 	static int countNamed(const char *name)
 	{
 		int n = 0;
@@ -123,7 +110,7 @@ TEST_F(BossWorldTest, ATriggerBringsThePairInWithTheBarAndTheMusic)
 	}
 
 	EXPECT_EQ(world.isBossActive, 1);
-	EXPECT_GE(countStars(), 64) << "both arrive in teleport stars";
+	EXPECT_GE(particleCount("TeleportStar"), 64) << "both arrive in teleport stars";
 	EXPECT_TRUE(isMusicPlaying());
 
 	// A Smerp boss switched on again starts the music only when none plays.

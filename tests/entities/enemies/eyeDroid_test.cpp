@@ -430,18 +430,6 @@ TEST_F(EyeDroidTest, TheGrenadeDroidSometimesFiresAimedShots)
 namespace
 {
 
-int countParticles(void)
-{
-	int n = 0;
-
-	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-	{
-		n++;
-	}
-
-	return n;
-}
-
 bool isWeaponPickup(Entity *e)
 {
 	return e->type == ET_CONSUMABLE && e->tick == weaponPickupTick && e->alive == ALIVE_ALIVE;
@@ -485,10 +473,10 @@ TEST_F(EyeDroidTest, ShotDownItFallsSmokingAndCrashesOnlyOnSolidThings)
 	as(u, [&] { EXPECT_EQ(u->getCurrentSprite(), getSprite("PistolDroidDie")->frames[u->spriteFrame]); });
 
 	// Falling, it trails one smoke particle a frame.
-	int before = countParticles();
+	int before = particleCount();
 
 	steps(1);
-	EXPECT_EQ(countParticles(), before + 1);
+	EXPECT_EQ(particleCount(), before + 1);
 
 	// What is not solid does not stop it; the map or a solid thing does.
 	Entity *shot = makeEntity(0, 0, 4, 4, ET_BULLET);

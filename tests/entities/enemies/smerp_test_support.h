@@ -44,11 +44,7 @@ class SmerpTest : public WorldTest
 	// Runs an operation as the current entity.
 	template <typename F> void as(Entity *e, F f)
 	{
-		Entity *previous = swapSelf(e);
-
-		f();
-
-		restoreSelf(previous);
+		runAs(e, f);
 	}
 
 	// Puts the hero at (x, y), where the quadtree finds him.

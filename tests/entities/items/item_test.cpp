@@ -1051,42 +1051,9 @@ TEST_F(ItemTest, WeaponDropsArePistolsInWaterAndNeverGrenadesInABossWorld)
 	EXPECT_EQ(countOf(ET_CONSUMABLE), 2);
 }
 
+// The items' world-file keys, read and written.
 class ItemFile : public ItemTest
 {
-  protected:
-	static cJSON *saveOf(Entity *e)
-	{
-		cJSON *root = cJSON_CreateObject();
-		Entity *saved = swapSelf(e);
-
-		e->save(root);
-		restoreSelf(saved);
-
-		return root;
-	}
-
-	static std::string keysOf(cJSON *root)
-	{
-		std::string keys;
-
-		for (cJSON *k = root->child; k != NULL; k = k->next)
-		{
-			keys += std::string(k->string) + ",";
-		}
-
-		return keys;
-	}
-
-	static void loadInto(Entity *e, const char *json)
-	{
-		cJSON *root = cJSON_Parse(json);
-		Entity *saved = swapSelf(e);
-
-		ASSERT_NE(root, nullptr) << json;
-		e->load(root);
-		restoreSelf(saved);
-		cJSON_Delete(root);
-	}
 };
 
 TEST_F(ItemFile, ItemsWriteTheirKindAndKeysInOrder)
@@ -1108,9 +1075,9 @@ TEST_F(ItemFile, ItemsWriteTheirKindAndKeysInOrder)
 		Item *item = spawn(c.definition, 300, 400);
 		item->collected = 1;
 
-		cJSON *root = saveOf(item);
+		cJSON *root = saveEntity(item);
 
-		EXPECT_EQ(keysOf(root), "type,canBeCarried,canBePickedUp,isMissionTarget,spriteName,startX,startY,collected,");
+		EXPECT_EQ(jsonKeys(root), "type,canBeCarried,canBePickedUp,isMissionTarget,spriteName,startX,startY,collected,");
 		EXPECT_STREQ(cJSON_GetObjectItem(root, "type")->valuestring, c.type);
 		EXPECT_EQ(cJSON_GetObjectItem(root, "startX")->valueint, 300);
 		EXPECT_EQ(cJSON_GetObjectItem(root, "startY")->valueint, 400);
@@ -1119,7 +1086,7 @@ TEST_F(ItemFile, ItemsWriteTheirKindAndKeysInOrder)
 		cJSON_Delete(root);
 	}
 
-	cJSON *root = saveOf(spawn("WeaponPickup", 300, 400));
+	cJSON *root = saveEntity(spawn("WeaponPickup", 300, 400));
 	EXPECT_EQ(root->child, nullptr) << "pickups write nothing";
 	cJSON_Delete(root);
 }
@@ -1128,7 +1095,7 @@ TEST_F(ItemFile, ItemsReadTheirKeysAndMirrorTheirStart)
 {
 	Item *item = (Item *)createEntity("Item");
 
-	loadInto(item, R"({"canBeCarried": 1, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
+	loadEntity(item, R"({"canBeCarried": 1, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
 
 	EXPECT_EQ(item->canBeCarried, 1);
 	EXPECT_STREQ(item->spriteName, "DataCard");
@@ -1136,17 +1103,17 @@ TEST_F(ItemFile, ItemsReadTheirKeysAndMirrorTheirStart)
 	EXPECT_EQ(item->startY, 320);
 	EXPECT_EQ(item->collected, 0) << "absent: unchanged";
 
-	loadInto(item, R"({"canBeCarried": 0, "canBePickedUp": 0, "isMissionTarget": 0, "spriteName": "GoldKey", "startX": 800, "startY": 320, "collected": 1})");
+	loadEntity(item, R"({"canBeCarried": 0, "canBePickedUp": 0, "isMissionTarget": 0, "spriteName": "GoldKey", "startX": 800, "startY": 320, "collected": 1})");
 	EXPECT_EQ(item->collected, 1);
 	EXPECT_EQ(item->isMissionTarget, 0);
 
 	game.plusFlags = PLUS_MIRROR_WORLD;
-	loadInto(item, R"({"canBeCarried": 0, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
+	loadEntity(item, R"({"canBeCarried": 0, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
 	EXPECT_EQ(item->startX, 12800 - 800);
 	game.plusFlags = 0;
 
 	Item *pickup = (Item *)createEntity("WeaponPickup");
-	loadInto(pickup, R"({"weaponType": "WPN_SPREAD", "provided": 1})");
+	loadEntity(pickup, R"({"weaponType": "WPN_SPREAD", "provided": 1})");
 	EXPECT_EQ(pickup->weaponType, WPN_SPREAD);
 	EXPECT_EQ(pickup->provided, 1);
 
@@ -1188,6 +1155,6 @@ TEST_F(ItemFile, DamagedItemKeysEndTheProgramNamingTheKey)
 
 		Entity *e = createEntity(c.definition);
 
-		EXPECT_EXIT(loadInto(e, c.json), testing::ExitedWithCode(1), c.message);
+		EXPECT_EXIT(loadEntity(e, c.json), testing::ExitedWithCode(1), c.message);
 	}
 }
