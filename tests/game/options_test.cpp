@@ -47,7 +47,7 @@ protected:
 		linkScreenData();
 		copyWidgetSources();
 
-		openTestMixer();
+		ASSERT_NO_FATAL_FAILURE(openTestMixer());
 
 		startScreens();
 		app.awaitingWidgetInput = 0;

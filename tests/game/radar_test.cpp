@@ -518,9 +518,7 @@ TEST_F(RadarTest, ArrowsSwayAndOnlyTheMapControlLeaves)
 // the world stopped, and the same control brings both back.
 TEST_F(RadarTest, TheMapControlOpensTheRadarFromPlayAndGoesBack)
 {
-	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-	Mix_AllocateChannels(MAX_SND_CHANNELS);
+	ASSERT_NO_FATAL_FAILURE(openTestMixer());
 	writeAllSounds(5.0);
 	initSounds();
 

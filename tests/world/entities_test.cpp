@@ -545,9 +545,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 
 TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 {
-	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-	Mix_AllocateChannels(MAX_SND_CHANNELS);
+	ASSERT_NO_FATAL_FAILURE(openTestMixer());
 
 	// The teleport sound itself can't be played, so a sound heard on the
 	// entity's channel is the item-respawn one.

@@ -45,9 +45,7 @@ class BossWorldTest : public BossWorld
 
 	void openMixer(void)
 	{
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-		Mix_AllocateChannels(MAX_SND_CHANNELS);
+		ASSERT_NO_FATAL_FAILURE(openTestMixer());
 		ASSERT_TRUE(writeTestFile("music/boss.wav", makeWav(5.0)));
 
 		mixerOpen = true;

@@ -150,6 +150,26 @@ Unit *SmerpTest::makeSmerp(const char *definition, float x, float y)
 	return u;
 }
 
+void SmerpTest::expectFiringRule(Unit *u, float fireHeight)
+{
+	u->y = 1000;
+
+	for (float offset : {0.0f, 128.0f, 129.0f, 320.0f, 321.0f, 2000.0f})
+	{
+		for (float sign : {-1.0f, 1.0f})
+		{
+			hero->y = u->y + sign * offset;
+
+			int expected = fireHeight < 0 || offset <= fireHeight;
+			int answer = 0;
+
+			as(u, [&] { answer = u->canFire(hero); });
+
+			EXPECT_EQ(answer, expected) << "height " << sign * offset;
+		}
+	}
+}
+
 void SmerpTest::moveHero(float x, float y)
 {
 	placeEntity(hero, x, y);

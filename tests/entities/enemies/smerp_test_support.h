@@ -47,6 +47,11 @@ class SmerpTest : public WorldTest
 		runAs(e, f);
 	}
 
+	// The firing rule of u's kind: whether it fires at the hero with the top
+	// edges that far apart, above and below, on either side of each kind's
+	// height (fireHeight; < 0 for any height). u is moved to y 1000.
+	void expectFiringRule(Unit *u, float fireHeight);
+
 	// Puts the hero at (x, y), where the quadtree finds him.
 	void moveHero(float x, float y);
 

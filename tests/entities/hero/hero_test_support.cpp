@@ -58,14 +58,8 @@ static void writeHeroSprites(void)
 
 Jorl *makeHeroRecord(float x, float y)
 {
-	Jorl *hero = allocEntity<Jorl>();
+	Jorl *hero = makeEntity<Jorl>(x, y, HERO_W, HERO_H, ET_JORL);
 
-	initEntity(hero);
-	hero->type = ET_JORL;
-	hero->w = HERO_W;
-	hero->h = HERO_H;
-	hero->x = x;
-	hero->y = y;
 	world.player = hero;
 
 	return hero;

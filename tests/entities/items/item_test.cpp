@@ -6,15 +6,18 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "entities/hero/hero_test_support.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
 #include "entities/unit.h"
+#include "entities/weapons/weapon_test_support.h"
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "game/hud.h"
+#include "system/graphics_support.h"
 #include "system/sprites.h"
 #include "system/util.h"
 #include "test_support.h"
@@ -27,27 +30,30 @@
 // come with, and the markers over mission targets.
 static void writeItemSprites(void)
 {
-	const char *names[] = {"Weapon", "Battery", "Cherry", "DualCherry", "CherryBunch", "Heart", "BronzeKey", "SilverKey",
-						   "GoldKey", "RedKeycard", "BlueKeycard", "GreenKeycard", "YellowKeycard", "WhiteKeycard", "DataCard",
-						   "BulletRight", "BulletLeft", "PlasmaRight", "PlasmaLeft", "AimedShot", "SpreadShot", "AlienSpreadShot",
-						   "Laser", "AlienLaser", "Grenade", "AlienGrenade", "ShotgunPellet", "MissileRight", "MissileLeft", "Marker"};
-	std::string sprites = "[";
+	const std::string picture = "gfx/sprites/JorlSpin/0.png";
+	std::vector<std::string> sprites;
 
-	for (const char *name : names)
+	// The weapon pickup and the battery show one frame for each weapon or
+	// charge.
+	for (const char *name : {"Weapon", "Battery"})
 	{
-		int frames = strcmp(name, "Weapon") == 0 || strcmp(name, "Battery") == 0 ? 5 : 1;
-
-		sprites += std::string(sprites.size() > 1 ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [";
-
-		for (int i = 0; i < frames; i++)
-		{
-			sprites += std::string(i ? "," : "") + "{\"time\": -1, \"content\": \"gfx/sprites/JorlSpin/0.png\"}";
-		}
-
-		sprites += "]}";
+		sprites.push_back(spriteEntry(name, picture, std::vector<int>(5, -1)));
 	}
 
-	ASSERT_TRUE(writeTestFile("data/sprites/items.json", sprites + "]"));
+	for (const char *name : {"Cherry", "DualCherry", "CherryBunch", "Heart", "BronzeKey", "SilverKey", "GoldKey", "RedKeycard", "BlueKeycard",
+							 "GreenKeycard", "YellowKeycard", "WhiteKeycard", "DataCard"})
+	{
+		sprites.push_back(spriteEntry(name, picture));
+	}
+
+	for (const ShotSprite &shot : shotSprites)
+	{
+		sprites.push_back(spriteEntry(shot.name, picture));
+	}
+
+	sprites.push_back(spriteEntry("Marker", picture));
+
+	ASSERT_TRUE(writeTestFile("data/sprites/items.json", jsonList(sprites)));
 }
 
 static Objective *addObjective(const char *targetName, int targetValue)
