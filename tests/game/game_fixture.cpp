@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-void startNewGame(void)
+void startFreshGame(void)
 {
 	createSaveFolders();
 
@@ -30,7 +30,7 @@ void startInterfaceAndGame(bool withFont)
 	initSprites();
 	initWidgets();
 
-	startNewGame();
+	startFreshGame();
 }
 
 void GameDataScreen::SetUp()

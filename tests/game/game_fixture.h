@@ -18,7 +18,7 @@
 #include "test_support.h"
 
 // The save folders, and a new game record in place of any earlier one.
-void startNewGame(void);
+void startFreshGame(void);
 // What the game starts after its window: the interface strings, the font
 // when asked for, the atlas, the sprites and the widgets; then the save
 // folders and a new game record.
@@ -38,7 +38,7 @@ protected:
 		installDataFile("data/misc/trophies.json");
 
 		initLookups();
-		startNewGame();
+		startFreshGame();
 	}
 
 	void TearDown() override

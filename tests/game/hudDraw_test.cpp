@@ -183,7 +183,7 @@ class HudDraw : public GraphicsTest
 
 	void addObjective(const char *description, int current, int target, int required)
 	{
-		Objective *o = appendObjective();
+		Objective *o = addTestObjective();
 
 		copyText(o->description, description, sizeof(o->description));
 		o->currentValue = current;

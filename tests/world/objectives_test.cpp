@@ -11,7 +11,7 @@
 
 static Objective *addObjective(const char *targetName, int totalValue = 0, int targetValue = 0, int required = 1, int currentValue = 0)
 {
-	Objective *o = appendObjective();
+	Objective *o = addTestObjective();
 
 	copyText(o->id, targetName, sizeof(o->id));
 	copyText(o->targetName, targetName, sizeof(o->targetName));

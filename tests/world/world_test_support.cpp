@@ -339,7 +339,7 @@ int particleCount(const char *spriteName)
 	return n;
 }
 
-Objective *appendObjective(void)
+Objective *addTestObjective(void)
 {
 	Objective *o = (Objective *)calloc(1, sizeof(Objective));
 

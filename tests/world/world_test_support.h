@@ -124,7 +124,7 @@ int particleCount(const char *spriteName);
 
 // A blank objective at the end of the world's list (counted in
 // numObjectives), for the test to fill in.
-Objective *appendObjective(void);
+Objective *addTestObjective(void);
 
 // Clears the message strip, so the next message shows whatever it says.
 void clearHudMessage(void);

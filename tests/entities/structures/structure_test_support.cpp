@@ -124,7 +124,7 @@ std::string StructureTest::message(void)
 
 Objective *StructureTest::addObjective(const char *targetName, int totalValue, int targetValue, int required)
 {
-	Objective *o = appendObjective();
+	Objective *o = addTestObjective();
 
 	copyText(o->id, targetName, sizeof(o->id));
 	copyText(o->targetName, targetName, sizeof(o->targetName));
