@@ -150,6 +150,14 @@ class Game:
         self.log.close()
         return self.proc.returncode
 
+    def close(self, visit):
+        """Stops the game; an end other than status 0, or an error in its log, fails the visit."""
+        status = self.stop()
+        if status != 0:
+            raise Failure(f"the game ended with status {status} when closed\n{self.tail()}")
+        if self.errors():
+            raise Failure(f"the {visit} logged errors:\n" + "\n".join(self.errors()))
+
     def tail(self, n=30):
         self.log.flush()
         lines = self.log_path.read_text(errors="replace").splitlines()
@@ -222,11 +230,7 @@ def play(binary, repo, wid, seconds, keep):
         time.sleep(3.0)
         game.check_alive("going to the hub")
         game.screenshot(folder / "hub.png")
-        status = game.stop()
-        if status != 0:
-            raise Failure(f"the game ended with status {status} when closed\n{game.tail()}")
-        if game.errors():
-            raise Failure("the first visit logged errors:\n" + "\n".join(game.errors()))
+        game.close("first visit")
 
         saved = json.loads((saves / f"{wid}.json").read_text())
         if saved.get("id") != wid:
@@ -247,11 +251,7 @@ def play(binary, repo, wid, seconds, keep):
             game.hold(keys, t)
             game.check_alive("playing the saved world")
         game.screenshot(folder / "second.png")
-        status = game.stop()
-        if status != 0:
-            raise Failure(f"the game ended with status {status} when closed\n{game.tail()}")
-        if game.errors():
-            raise Failure("the second visit logged errors:\n" + "\n".join(game.errors()))
+        game.close("second visit")
         ok = True
         print(f"{wid}: played, committed and loaded again")
         return 0

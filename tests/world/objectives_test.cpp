@@ -11,7 +11,7 @@
 
 static Objective *addObjective(const char *targetName, int totalValue = 0, int targetValue = 0, int required = 1, int currentValue = 0)
 {
-	Objective *o = (Objective *)calloc(1, sizeof(Objective));
+	Objective *o = addTestObjective();
 
 	copyText(o->id, targetName, sizeof(o->id));
 	copyText(o->targetName, targetName, sizeof(o->targetName));
@@ -21,18 +21,7 @@ static Objective *addObjective(const char *targetName, int totalValue = 0, int t
 	o->currentValue = currentValue;
 	o->required = required;
 
-	world.objectiveTail->next = o;
-	world.objectiveTail = o;
-	world.numObjectives++;
-
 	return o;
-}
-
-static void clearMessage(void)
-{
-	hud.messageText[0] = '\0';
-	hud.messageType = MSG_STANDARD;
-	hud.messageFrames = 0;
 }
 
 // Objectives over hand-made entities of an empty world.
@@ -45,7 +34,7 @@ class Objectives : public WorldTest
 
 		game.isComplete = 0;
 		game.plusFlags = 0;
-		clearMessage();
+		clearHudMessage();
 	}
 
 	void TearDown(void) override
@@ -70,7 +59,7 @@ class Objectives : public WorldTest
 	// What one more of the target posts, from an empty message strip.
 	static std::string post(const char *targetName)
 	{
-		clearMessage();
+		clearHudMessage();
 		updateObjective(targetName);
 
 		return hud.messageFrames > 0 ? hud.messageText : "";
@@ -331,7 +320,7 @@ TEST_F(Objectives, OnlyHeartsAndCellsCountInAMissionMissingThem)
 	EXPECT_EQ(world.allObjectivesComplete, 0) << "a cell is left";
 
 	cell->alive = ALIVE_DEAD;
-	clearMessage();
+	clearHudMessage();
 	checkHeartCellComplete();
 	EXPECT_EQ(world.allObjectivesComplete, 1);
 	EXPECT_STREQ(hud.messageText, "Mission Complete!");
@@ -354,10 +343,7 @@ class MissionGoals : public WorldFixture
 		compileWorld("goals", worldJson("goals", overrides), defaultGrid());
 		startWorld("goals");
 
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 
 		ASSERT_EQ(world.state, WS_PLAYING);
 	}

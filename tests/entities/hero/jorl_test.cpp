@@ -19,11 +19,7 @@ namespace
 // Runs an operation of the hero as the current entity.
 template <typename F> void asHero(Jorl *hero, F f)
 {
-	Entity *previous = swapSelf(hero);
-
-	f();
-
-	restoreSelf(previous);
+	runAs(hero, f);
 }
 
 } // namespace

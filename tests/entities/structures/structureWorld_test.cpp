@@ -422,14 +422,6 @@ class ExitWorld : public StructureWorld
 		ASSERT_TRUE(writeTestFile("music/exit.wav", makeWav(5.0)));
 	}
 
-	void acceptIntro(void)
-	{
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
-	}
-
 	static Objective *objective(const char *targetName)
 	{
 		for (Objective *o = world.objectiveHead.next; o != NULL; o = o->next)
