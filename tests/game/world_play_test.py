@@ -88,8 +88,14 @@ class Game:
         self.window = None
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display.name),
-                              capture_output=True, text=True, timeout=20)
+        # a busy machine can stall the X server for a while: try again before giving up
+        for _ in range(3):
+            try:
+                return subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display.name),
+                                      capture_output=True, text=True, timeout=30)
+            except subprocess.TimeoutExpired:
+                pass
+        raise Failure(f"xdotool {' '.join(args)} did not answer\n{self.tail()}")
 
     def alive(self):
         return self.proc.poll() is None
@@ -126,8 +132,11 @@ class Game:
         """A picture of the screen for the scratch folder, when ImageMagick is at hand."""
         if shutil.which("import") is None:
             return
-        subprocess.run(["import", "-window", "root", str(path)], env=dict(os.environ, DISPLAY=self.display.name),
-                       capture_output=True, timeout=20)
+        try:
+            subprocess.run(["import", "-window", "root", str(path)], env=dict(os.environ, DISPLAY=self.display.name),
+                           capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass  # the picture is only a help for whoever reads a failure
 
     def wait_log(self, text, seconds):
         end = time.time() + seconds
