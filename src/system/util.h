@@ -11,6 +11,9 @@ float wrap(float v, float lo, float hi);
 float mod(float n, float d);
 int getPercent(float current, float total);
 int getDistance(int x1, int y1, int x2, int y2);
+// getDistance(x1, y1, x2, y2) < d, without the square root: the entity
+// update and the particles ask it of everything near the view each frame.
+int isCloserThan(int x1, int y1, int x2, int y2, int d);
 float getAngle(int x1, int y1, int x2, int y2);
 void getSlope(int x1, int y1, int x2, int y2, float *dx, float *dy);
 int collision(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2);
@@ -21,7 +24,8 @@ void *resize(void *array, int oldSize, int newSize);
 char *buildFormattedString(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Not every platform has a re-entrant tokenizer; this is the one the game uses.
-char *strtok_r(char *str, const char *delim, char **savePtr);
+// (noexcept, as the C library declares its own)
+char *strtok_r(char *str, const char *delim, char **savePtr) noexcept;
 
 // Length of the longest prefix of text (at most maxBytes bytes) that does not
 // end inside a UTF-8 character.

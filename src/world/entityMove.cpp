@@ -13,29 +13,69 @@
 #define PUSH_FACTOR 0.35
 
 Entity *touched[MAX_TOUCHED];
+static int numTouched;
+static int touchedWarned;
+
+static long contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
+static int budgetWarned;
 
 void clearTouched(void)
 {
-	memset(touched, 0, sizeof(touched));
+	memset(touched, 0, sizeof(Entity *) * (size_t)numTouched);
+	numTouched = 0;
 }
 
 void addTouched(Entity *e)
 {
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	if (numTouched < MAX_TOUCHED)
 	{
-		if (touched[i] == NULL)
-		{
-			touched[i] = e;
-			return;
-		}
+		touched[numTouched++] = e;
+		return;
 	}
 
-	LOG_WARN("Couldn't add touched: out of array space.");
+	if (!touchedWarned)
+	{
+		LOG_WARN("Couldn't add touched: out of array space.");
+		touchedWarned = 1;
+	}
+}
+
+void startContactFrame(void)
+{
+	contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
+}
+
+int hasContactBudget(void)
+{
+	if (contactBudget > 0)
+	{
+		return 1;
+	}
+
+	if (!budgetWarned)
+	{
+		LOG_WARN("Too many entities in one place: the rest of this frame's contacts are left out");
+		budgetWarned = 1;
+	}
+
+	return 0;
+}
+
+void spendContactBudget(int candidates)
+{
+	contactBudget -= candidates;
+}
+
+void resetContactWarnings(void)
+{
+	touchedWarned = 0;
+	budgetWarned = 0;
+	contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
 }
 
 void forgetTouched(Entity *e)
 {
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	for (int i = 0; i < numTouched; i++)
 	{
 		if (touched[i] == e)
 		{
@@ -44,14 +84,40 @@ void forgetTouched(Entity *e)
 	}
 }
 
+int getTouchedEnd(void)
+{
+	return numTouched;
+}
+
+// The rectangle e collides with. Most kinds keep the default bounds, their
+// own box, which is read here at once: a move looks at every candidate.
 static SDL_Rect boundsOf(Entity *e)
 {
-	Entity *saved = swapSelf(e);
-	SDL_Rect r = e->getBounds();
+	Entity *saved;
+	SDL_Rect r;
 
+	if (e->getBounds == entityDefaultGetBounds)
+	{
+		r.x = (int)e->x;
+		r.y = (int)e->y;
+		r.w = e->w;
+		r.h = e->h;
+
+		return r;
+	}
+
+	saved = swapSelf(e);
+	r = e->getBounds();
 	restoreSelf(saved);
 
 	return r;
+}
+
+// collision() of two rectangles (strict overlap, touching edges apart),
+// written to give up at the first axis that misses.
+static inline int overlaps(const SDL_Rect &a, const SDL_Rect &b)
+{
+	return a.x < b.x + b.w && b.x < a.x + a.w && a.w > 0 && b.w > 0 && a.y < b.y + b.h && b.y < a.y + a.h && a.h > 0 && b.h > 0;
 }
 
 // Two solid entities that keep meeting: both leave the tree for the rest of
@@ -122,18 +188,29 @@ void moveToOthers(float dx, float dy, Position *p)
 		int repeat = 0;
 		int overlapped = 0;
 
-		for (Entity *e : getAllEntsWithin(r.x, r.y, r.w, r.h))
+		if (!hasContactBudget())
+		{
+			return;
+		}
+
+		Candidates candidates = getAllEntsWithin(r.x, r.y, r.w, r.h);
+
+		spendContactBudget(candidates.size());
+
+		for (Entity *e : candidates)
 		{
 			SDL_Rect b;
 
-			if (e == mover || e->owner == mover || e == mover->owner)
+			if (e == mover)
 			{
 				continue;
 			}
 
+			// Few candidates overlap: their rectangle is looked at first, the
+			// owners only then.
 			b = boundsOf(e);
 
-			if (!collision(r.x, r.y, r.w, r.h, b.x, b.y, b.w, b.h))
+			if (!overlaps(r, b) || e->owner == mover || e == mover->owner)
 			{
 				continue;
 			}

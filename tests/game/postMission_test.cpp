@@ -10,6 +10,7 @@
 #include "game/hub.h"
 #include "game/postMission.h"
 #include "game/save.h"
+#include "game/trophies.h"
 #include "system/files.h"
 #include "system/sprites.h"
 #include "system/util.h"
@@ -32,13 +33,7 @@ class PostMissionTest : public WorldFixture
 	{
 		WorldFixture::SetUp();
 
-		writeAtlasPicture("gfx/hub/clouds.png");
-		writeTestFile("music/hub.ogg", "");
-		writeTestFile("data/sprites/hub.json", R"([
-			{"name": "Cursor", "frame": [{"time": -1, "content": "gfx/test/marker0.png"}]},
-			{"name": "GoldKey", "frame": [{"time": -1, "content": "gfx/test/marker1.png"}]}
-		])");
-		initSprites();
+		installHub();
 		writeTestFile("data/hub/missions.json",
 					  R"({"missions": [{"id": "otherWorld", "name": "Test", "description": "About", "requires": "", "x": 100, "y": 100}]})");
 
@@ -65,11 +60,7 @@ class PostMissionTest : public WorldFixture
 	{
 		compileWorld(id, worldJson(id, overrides), defaultGrid());
 		startWorld(id);
-
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 	}
 
 	// The end countdown run out: the hand-over to the post-mission logic.
@@ -307,6 +298,14 @@ TEST_F(PostMissionTest, AllyExitCommitsAndLeaves)
 {
 	writeTestFile("data/misc/ending.txt", "The end.\n");
 	start("{}", "teeka");
+
+	// A trophy earned in the final mission, announced only outside missions.
+	app.config.trophyAlert = 2;
+	initTrophies();
+	awardTrophy("BEACH");
+	doTrophyAlerts();
+	EXPECT_EQ(getAlertTrophy(), nullptr) << "held back during play";
+
 	world.allObjectivesComplete = 1;
 	finish();
 
@@ -314,6 +313,11 @@ TEST_F(PostMissionTest, AllyExitCommitsAndLeaves)
 	EXPECT_TRUE(fileExists("saves/0/teeka.json"));
 	EXPECT_EQ(world.player, nullptr);
 	EXPECT_EQ(app.delegate.logic, doEnding) << "the ending follows";
+	EXPECT_EQ(app.isInMission, 0);
+
+	doTrophyAlerts();
+	ASSERT_NE(getAlertTrophy(), nullptr) << "announced on the ending";
+	EXPECT_STREQ(getAlertTrophy()->id, "BEACH");
 }
 
 TEST_F(PostMissionTest, GameOverRetryAndHubRollBackWithoutRecordingTheStatus)

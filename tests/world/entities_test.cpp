@@ -1,5 +1,7 @@
 #include "world/world_test_support.h"
 
+#include <set>
+
 #include "entities/items/item.h"
 #include "entities/unit.h"
 #include "system/atlas.h"
@@ -15,20 +17,6 @@
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/quadtree.h"
-
-// The entity update on a small hand-made map: floor along row 20 over the
-// whole width, the view at the map's top-left corner.
-static int countParticles(void)
-{
-	int n = 0;
-
-	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-	{
-		n++;
-	}
-
-	return n;
-}
 
 class EntityUpdate : public WorldTest
 {
@@ -317,11 +305,11 @@ TEST_F(EntityUpdate, ARiderStandingOnTwoLiftsIsCarriedByBoth)
 
 	steps(1);
 
+	// One entry for each lift, in whatever order the tree gave them.
 	Entity *first = NULL, *second = NULL;
 	EXPECT_EQ(getRider(0, &first), rider);
 	EXPECT_EQ(getRider(1, &second), rider);
-	EXPECT_EQ(first, left);
-	EXPECT_EQ(second, right);
+	EXPECT_EQ(std::set<Entity *>({first, second}), std::set<Entity *>({left, right}));
 
 	EXPECT_FLOAT_EQ(rider->x, 650 + 2 * 3) << "each lift carries it along";
 
@@ -507,12 +495,7 @@ TEST_F(EntityUpdate, DyingEntitiesHoldTheActivityTimerAndFlickerersShowOneFrameI
 
 TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 {
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/m.png"));
 
 	Entity *e = addEntity(640, 1000, 32, 32);
 	e->changeEnvironment = countEnvironment;
@@ -522,7 +505,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 	EXPECT_TRUE(e->flags & EF_TELEPORTING);
 	EXPECT_EQ(e->tx, 1640);
 	EXPECT_EQ(e->ty, 400);
-	EXPECT_EQ(countParticles(), 32) << "a burst of stars where it leaves";
+	EXPECT_EQ(particleCount(), 32) << "a burst of stars where it leaves";
 
 	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
 	{
@@ -534,7 +517,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 	EXPECT_FLOAT_EQ(e->x, 640 + 30) << "steps are limited to 30";
 	EXPECT_FLOAT_EQ(e->y, 1000 - 30);
 	EXPECT_EQ(world.activityTimer, 60);
-	EXPECT_EQ(countParticles(), 33) << "one star a step over the entity";
+	EXPECT_EQ(particleCount(), 33) << "one star a step over the entity";
 
 	int frames = 1;
 
@@ -562,9 +545,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 
 TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 {
-	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-	Mix_AllocateChannels(MAX_SND_CHANNELS);
+	ASSERT_NO_FATAL_FAILURE(openTestMixer());
 
 	// The teleport sound itself can't be played, so a sound heard on the
 	// entity's channel is the item-respawn one.
@@ -572,12 +553,7 @@ TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 	ASSERT_TRUE(writeTestFile(soundFiles[SND_TELEPORT], "OggS but not really"));
 	initSounds();
 
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/m.png"));
 
 	Entity *e = addEntity(640, 1000, 32, 32);
 
@@ -589,25 +565,20 @@ TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 
 	Mix_HaltChannel(-1);
 	destroySounds();
-	Mix_CloseAudio();
+	closeTestMixer();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(EntityUpdate, TeleportingEntityWithoutSizeTrailsStarsFromItsCorner)
 {
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/m.png"));
 
 	Entity *e = addEntity(640, 1000, 0, 0);
 
 	teleportEntity(e, 1640, 1000);
 	steps(1);
 
-	ASSERT_EQ(countParticles(), 33);
+	ASSERT_EQ(particleCount(), 33);
 	EXPECT_EQ(world.particleTail->x, 640);
 	EXPECT_EQ(world.particleTail->y, 1000);
 
@@ -805,4 +776,27 @@ TEST_F(EntityUpdate, DrawingOrderPutsHigherTypesFirst)
 	EXPECT_EQ(list[0], b);
 	EXPECT_EQ(list[1], c);
 	EXPECT_EQ(list[2], a);
+}
+
+// A crowd stacked on one spot (a world file with thousands of hearts in one
+// place once wrote the full-list warning for every pair, every frame, and
+// took minutes a frame): the warning comes once, and frames stay short.
+TEST_F(EntityUpdate, AStackedCrowdWarnsOnceAndKeepsFramesShort)
+{
+	for (int i = 0; i < 20000; i++)
+	{
+		addEntity(400, 20 * TILE_SIZE - 24, 24, 24, ET_ITEM);
+	}
+
+	LogCapture log;
+	Uint32 start = SDL_GetTicks();
+
+	steps(5);
+
+	// Far beyond what a frame takes here (a few milliseconds), far below
+	// what it took before (many seconds, also under the sanitizers).
+	EXPECT_LT(SDL_GetTicks() - start, 15000u);
+
+	EXPECT_EQ(log.count("Couldn't add touched: out of array space."), 1);
+	EXPECT_LE(log.count("Too many entities in one place"), 1);
 }

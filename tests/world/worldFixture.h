@@ -10,7 +10,8 @@
 
 // The hero is the game's own (40 x 56 here); the items, keys, hearts, cells
 // and drops show 24 x 24 sprites of their own names ("DataCard" for a
-// mission item). Test kinds, by definition name:
+// mission item); the radar's background is the atlas's blue block and its
+// arrow the white one. Test kinds, by definition name:
 //   "TestThing"    a plain object (64 x 64) that keeps a "value" and saves it
 //   "TestTarget"   the same, a mission target
 //   "TestBoss"     a boss: writes nothing when saved, as the bosses do
@@ -49,6 +50,16 @@ class WorldFixture : public GraphicsTest
 	static void startWorld(const std::string &id);
 	// Runs n frames of the world's logic.
 	static void runFrames(int n);
+	// From the intro into play: fire held for a frame, then the 30 frames of
+	// the hero's arrival.
+	static void acceptIntro(void);
+
+	// The game's own trophies in place of the start-up set's, in a new game
+	// record.
+	static void useGameTrophies(void);
+	// The hub's clouds, music and sprites (its cursor and a gold key on the
+	// marker pictures), loaded.
+	static void installHub(void);
 
 	// Holds or releases a control's key.
 	static void holdControl(int control, bool held);

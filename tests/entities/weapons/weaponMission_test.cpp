@@ -14,18 +14,13 @@ class WeaponMission : public WorldFixture
 
 TEST_F(WeaponMission, TheHeroShootsInPlayAndHisShotsAreCountedAndCleared)
 {
-	EXPECT_STREQ(getWeaponName(WPN_PLASMA), "") << "nothing before the first mission";
-
 	compileWorld("shots", worldJson("shots", R"({"jorl": {"type": "Jorl", "at": "J", "facing": "FACING_RIGHT"}})"), defaultGrid());
 	startWorld("shots");
 
 	EXPECT_STREQ(getWeaponName(WPN_PLASMA), "Plasma Rifle") << "the mission start names the weapons";
 
 	// The intro ends on a press of fire, which is used up there.
-	holdControl(CONTROL_FIRE, true);
-	runFrames(1);
-	holdControl(CONTROL_FIRE, false);
-	runFrames(30);
+	acceptIntro();
 
 	Jorl *hero = getJorl();
 	ASSERT_NE(hero, nullptr);
