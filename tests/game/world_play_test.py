@@ -77,15 +77,21 @@ class Display:
 
 
 class Game:
+    running = []  # every game started, so that a failure leaves none behind
+
     def __init__(self, binary, folder, display, args, log):
         self.display = display
         self.log_path = folder / log
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
         env.pop("SDL_RENDER_DRIVER", None)
+        # Mesa's software rasteriser starts a thread per core; with many games at once on a loaded
+        # machine its threads were seen to deadlock in the first frames. Two are plenty here.
+        env.setdefault("LP_NUM_THREADS", "2")
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen([binary] + args, cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
+        Game.running.append(self)
 
     def xdotool(self, *args):
         # a busy machine can stall the X server for a while: try again before giving up
@@ -268,6 +274,9 @@ def play(binary, repo, wid, seconds, keep):
         print(f"{wid}: {e}", file=sys.stderr)
         return 1
     finally:
+        for game in Game.running:
+            if not game.log.closed:
+                game.stop()
         if display:
             display.close()
         if ok and not keep:
