@@ -8,8 +8,9 @@
 // Fire, the hub's cursor with the arrow keys. In a mission the hero is put
 // beside each thing that counts (the world checker proves he can walk there)
 // and does what the thing asks: he touches keys, items, hearts, cells, MIAs,
-// pads and exits, he walks into what calls a boss, and what has to be
-// destroyed takes its damage through its own damage operation. So every
+// pads and exits, he walks through every trigger and onto what calls a boss,
+// and what has to be destroyed takes its damage through its own damage
+// operation. So every
 // objective, statistic and trophy moves by the game's own code, and the
 // missions end by their objectives, not by the developer key.
 #include <algorithm>
@@ -608,7 +609,7 @@ class Progression : public FullGame
 		{
 			e = findEntityById(id);
 
-			if (done(e) || !playing())
+			if (e == NULL || done(e) || !playing())
 			{
 				return done(findEntityById(id));
 			}
@@ -687,13 +688,38 @@ class Progression : public FullGame
 
 		for (Entity *e = world.entityHead.next; e != NULL && !shown(NULL); e = e->next)
 		{
-			if (isStructure(e) && namesTarget(static_cast<Structure *>(e)->targetNames, boss->name))
+			if (e->type == ET_DESTRUCTABLE && namesTarget(static_cast<Structure *>(e)->targetNames, boss->name))
+			{
+				defeat(e);
+			}
+			else if (isStructure(e) && namesTarget(static_cast<Structure *>(e)->targetNames, boss->name))
 			{
 				stayWith(e->uniqueId, TOUCH_FRAMES, [](Entity *) {}, shown);
 			}
 		}
 
 		return shown(NULL);
+	}
+
+	// On his way through the world the player passes every trigger: what
+	// they show, open or call is there before he goes for anything.
+	void walkThroughTriggers(void)
+	{
+		std::vector<SDL_Rect> places;
+
+		for (Trigger *t = world.triggerHead.next; t != NULL; t = t->next)
+		{
+			places.push_back({t->x, t->y, t->w, t->h});
+		}
+
+		for (const SDL_Rect &r : places)
+		{
+			if (playing())
+			{
+				placeHero((float)(r.x + r.w / 2 - getJorl()->w / 2), (float)(r.y + r.h / 2 - getJorl()->h / 2));
+				frames(2);
+			}
+		}
 	}
 
 	// Plays the started mission until the world hands over (to the
@@ -711,6 +737,8 @@ class Progression : public FullGame
 		{
 			pressControl(CONTROL_FIRE);
 		}
+
+		walkThroughTriggers();
 
 		while (playing() && nextTask(&task, tried))
 		{
