@@ -1134,3 +1134,64 @@ TEST_F(Progression, PlaysFromANewGameThroughEveryMissionToTheCreditsAndOnIntoFre
 
 	EXPECT_TRUE(errors.empty()) << listText(errors);
 }
+
+// The tutorial can be skipped from its pause menu: quitting it completes it,
+// and the game goes on with the next mission.
+TEST_F(Progression, SkippingTheTutorialCompletesItAndOpensTheNextMission)
+{
+	const std::vector<std::string> ids = hubMissionIds();
+
+	ASSERT_GE(ids.size(), 2u);
+	ASSERT_EQ(ids[0], "beachApproach") << "the tutorial opens the game";
+
+	if (!fs::exists("data/maps/beachApproach.json"))
+	{
+		GTEST_SKIP() << "the tutorial has not been built";
+	}
+
+	initTitle();
+
+	ASSERT_TRUE(chooseWidget("new"));
+	ASSERT_TRUE(chooseWidget("save1"));
+	ASSERT_EQ(app.delegate.logic, doHub);
+
+	chooseBlip(ids[0]);
+	clickWidget("startMission", "mission");
+
+	ASSERT_EQ(app.delegate.logic, doWorld);
+
+	pressControl(CONTROL_FIRE);
+
+	ASSERT_TRUE(playing());
+
+	Tally held = countWorld();
+
+	press(SDL_SCANCODE_ESCAPE);
+	ASSERT_EQ(pauseState, PAUSE_MENU);
+	ASSERT_TRUE(chooseWidget("quit"));
+	ASSERT_EQ(pauseState, PAUSE_QUIT);
+	ASSERT_TRUE(chooseWidget("ok"));
+
+	EXPECT_EQ(world.state, WS_COMPLETE) << "quitting the tutorial completes it";
+
+	for (int n = 0; n < END_FRAMES && app.delegate.logic == doWorld; n++)
+	{
+		frame();
+	}
+
+	EXPECT_EQ(postMission.status, MS_COMPLETE);
+
+	continueFromPostMission(ids[0]);
+
+	SlotFile slot;
+
+	EXPECT_EQ(slot.status(ids[0]), "MS_COMPLETE");
+	EXPECT_TRUE(fs::exists("saves/1/beachApproach.json"));
+	EXPECT_EQ(slot.stat("STAT_KEYS_FOUND"), held.keys) << "its keys count as found";
+	EXPECT_EQ(slot.stat("STAT_MIAS_RESCUED"), held.mias) << "its MIAs count as rescued";
+
+	EXPECT_EQ(statusName(hubMission(ids[0])->status), "MS_COMPLETE");
+	EXPECT_EQ(statusName(hubMission(ids[1])->status), "MS_INCOMPLETE") << ids[1] << " opens after the skipped tutorial";
+
+	EXPECT_TRUE(errors.empty()) << listText(errors);
+}
