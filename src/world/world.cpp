@@ -303,7 +303,7 @@ void initWorld(void)
 		playMusic(1);
 	}
 
-	game.stats[STAT_MISSIONS_PLAYED]++;
+	incrementStat(STAT_MISSIONS_PLAYED);
 
 	app.delegate.logic = doWorld;
 	app.delegate.draw = drawWorld;
@@ -962,13 +962,13 @@ void completeAllObjectives(void)
 		if (e->type == ET_KEY && !(e->flags & EF_GONE))
 		{
 			e->alive = ALIVE_DEAD;
-			game.stats[STAT_KEYS_FOUND]++;
+			incrementStat(STAT_KEYS_FOUND);
 		}
 
 		if (e->type == ET_MIA)
 		{
 			e->alive = ALIVE_DEAD;
-			game.stats[STAT_MIAS_RESCUED]++;
+			incrementStat(STAT_MIAS_RESCUED);
 		}
 	}
 

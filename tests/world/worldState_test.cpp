@@ -53,6 +53,27 @@ class WorldState : public WorldFixture
 	}
 };
 
+// A game file may hold a statistic at the top of an int (the loader holds
+// larger ones there): the next mission start once wrapped it round.
+TEST_F(WorldState, AStatisticAtItsTopStaysThereWhenAMissionStarts)
+{
+	ASSERT_TRUE(writeTestFile("saves/0/game.json", readTestFile(std::string(FIXTURE_DIR) + "/hostile/game_missions_played_max.game.json")));
+	loadGame(0);
+	ASSERT_EQ(game.stats[STAT_MISSIONS_PLAYED], INT_MAX);
+
+	startDefault();
+
+	EXPECT_EQ(game.stats[STAT_MISSIONS_PLAYED], INT_MAX);
+
+	// Every counter saturates alike.
+	for (int i = 0; i < STAT_MAX; i++)
+	{
+		game.stats[i] = INT_MAX;
+		incrementStat(i);
+		EXPECT_EQ(game.stats[i], INT_MAX) << i;
+	}
+}
+
 TEST_F(WorldState, IntroHidesTheHeroUntilAcceptedThenFreezesThirtyFrames)
 {
 	startDefault();

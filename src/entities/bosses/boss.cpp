@@ -114,8 +114,8 @@ void countBossDefeated(void)
 
 	updateObjective(b->name);
 
-	game.stats[STAT_TARGETS_DEFEATED]++;
-	game.stats[STAT_ENEMIES_KILLED]++;
+	incrementStat(STAT_TARGETS_DEFEATED);
+	incrementStat(STAT_ENEMIES_KILLED);
 }
 
 Entity *fireBossAimedShot(Sprite *sprite)
