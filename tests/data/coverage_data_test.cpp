@@ -490,6 +490,7 @@ TEST(ShippedData, EveryTrophyCanBeEarned)
 
 	cJSON *trophies = readJson(s.data + "/misc/trophies.json");
 	std::vector<std::string> unearnable;
+	bool platinum = false;
 	cJSON *t;
 
 	ASSERT_TRUE(cJSON_IsArray(trophies));
@@ -498,6 +499,8 @@ TEST(ShippedData, EveryTrophyCanBeEarned)
 	{
 		std::string id = text(t, "id");
 		std::string why = whyNotEarned(s, id, text(t, "stat"), number(t, "statValue", 0));
+
+		platinum |= id == "PLATINUM";
 
 		if (!why.empty())
 		{
@@ -508,7 +511,7 @@ TEST(ShippedData, EveryTrophyCanBeEarned)
 	cJSON_Delete(trophies);
 
 	// the platinum trophy comes with the last of the others
-	if (!unearnable.empty())
+	if (platinum && !unearnable.empty())
 	{
 		unearnable.push_back("PLATINUM: needs every other trophy");
 	}
