@@ -438,8 +438,7 @@ class ExitWorld : public StructureWorld
 
 TEST_F(ExitWorld, WalkingOutThroughTheOpenExitCompletesTheMission)
 {
-	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+	ASSERT_NO_FATAL_FAILURE(openTestMixer());
 	startWorld("exitWorld");
 	acceptIntro();
 
@@ -468,9 +467,7 @@ TEST_F(ExitWorld, WalkingOutThroughTheOpenExitCompletesTheMission)
 	EXPECT_EQ(app.delegate.logic, doPostMission);
 
 	Mix_HaltMusic();
-	destroySounds();
-	Mix_CloseAudio();
-	SDL_QuitSubSystem(SDL_INIT_AUDIO);
+	closeTestMixer();
 }
 
 TEST_F(ExitWorld, OnAReturnVisitTheExitLetsTheHeroThrough)
