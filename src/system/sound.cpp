@@ -54,6 +54,8 @@ const char *const soundFiles[SND_MAX] = {
 	"sound/pop.ogg",
 };
 
+void (*soundListener)(int index, int channel, int x, int y);
+
 static Mix_Chunk *sounds[SND_MAX];
 static Mix_Music *currentMusic;
 
@@ -124,6 +126,11 @@ static int startSound(int index, int channel)
 
 void playSound(int index, int channel)
 {
+	if (soundListener != NULL)
+	{
+		soundListener(index, channel, -1, -1);
+	}
+
 	startSound(index, channel);
 }
 
@@ -193,10 +200,15 @@ int playPositionedSound(int index, int channel, int x, int y, int lx, int ly, in
 
 void playBattleSound(int index, int channel, int x, int y)
 {
+	if (soundListener != NULL)
+	{
+		soundListener(index, channel, x, y);
+	}
+
 	if (world.player == NULL)
 	{
 		// no hero to hear it from: play it plainly
-		playSound(index, channel);
+		startSound(index, channel);
 		return;
 	}
 

@@ -63,6 +63,11 @@ enum
 // The file of each sound, relative to the data folder.
 extern const char *const soundFiles[SND_MAX];
 
+// When set, hears of every sound effect asked for before the mixer is: its
+// index, channel and the event's place (-1, -1 for a plain sound). Tests
+// listen through it.
+extern void (*soundListener)(int index, int channel, int x, int y);
+
 void initSounds(void);
 void destroySounds(void);
 void playSound(int index, int channel);

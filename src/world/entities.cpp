@@ -61,8 +61,11 @@ Entity **getCarriedItemSlot(Entity *e)
 		case ET_TEEKA:
 			return &((Unit *)e)->carriedItem;
 
+		case ET_DESTRUCTABLE:
+		case ET_ITEM_PAD:
+			return &((Structure *)e)->carriedItem;
+
 		default:
-			// Destructables keep theirs in the structure record.
 			return NULL;
 	}
 }
@@ -194,6 +197,7 @@ void applyRightAnchor(void)
 			break;
 
 		case ET_TELEPORTER:
+		case ET_MIA:
 			self->tx -= w;
 			break;
 
@@ -373,11 +377,23 @@ static void applyGravity(Entity *e)
 	}
 }
 
-static void halt(Entity *e)
+// The walk that a halt runs sees the ground the entity stood on when this
+// frame began (the update has cleared isOnGround for this frame's moves);
+// a jump it makes there stays made.
+static void halt(Entity *e, int wasOnGround)
 {
+	int onGround = e->isOnGround;
+
 	if (e->walk != NULL)
 	{
+		e->isOnGround = onGround || wasOnGround;
+
 		e->walk();
+
+		if (e->isOnGround)
+		{
+			e->isOnGround = onGround;
+		}
 	}
 
 	e->thinkTime = 0;
@@ -419,7 +435,7 @@ static int hasGroundAhead(Entity *e, float nx)
 	return 0;
 }
 
-static void checkEdge(Entity *e)
+static void checkEdge(Entity *e, int wasOnGround)
 {
 	float nx = e->x + e->dx;
 	int col, row;
@@ -433,18 +449,21 @@ static void checkEdge(Entity *e)
 	{
 		if (e->environment != ENV_WATER && !hasGroundAhead(e, nx))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 		}
 	}
 	else if ((e->flags & EF_SWIMS) && e->dy < 0)
 	{
-		// Off the map counts as not open air, so the swimmer keeps going.
+		// Open air is any cell that is neither solid nor liquid: decorations,
+		// back walls and the surface pictures above a liquid included, or a
+		// swimmer would rise out of every pool drawn with a surface. Off the
+		// map counts as solid, so the swimmer keeps going.
 		col = (int)((nx + e->w / 2) / TILE_SIZE);
 		row = (int)((e->y + e->dy + e->h / 2) / TILE_SIZE) - 1;
 
-		if (getTile(col, row) == 0)
+		if (!isSolidTile(col, row) && !isLiquidTile(col, row))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 			e->dy = 0;
 		}
 	}
@@ -455,7 +474,7 @@ static void checkEdge(Entity *e)
 
 		if (isLiquidTile(col, row))
 		{
-			halt(e);
+			halt(e, wasOnGround);
 			e->dy = 0;
 		}
 	}
@@ -625,6 +644,8 @@ static void deliverContacts(Entity *e)
 
 static void processEntity(Entity *e)
 {
+	int wasOnGround;
+
 	e->isOnScreen = 1;
 	e->riding = NULL;
 
@@ -644,6 +665,7 @@ static void processEntity(Entity *e)
 
 	e->tick();
 
+	wasOnGround = e->isOnGround;
 	e->isOnGround = 0;
 
 	if (e->dy >= 0 && !(e->flags & EF_WEIGHTLESS))
@@ -655,7 +677,7 @@ static void processEntity(Entity *e)
 	{
 		applyGravity(e);
 
-		checkEdge(e);
+		checkEdge(e, wasOnGround);
 
 		move(e);
 

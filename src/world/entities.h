@@ -27,8 +27,8 @@ void activateEntities(const char *names, int on);
 void teleportEntity(Entity *e, float tx, float ty);
 // Releases the item the current entity carries, if any.
 void dropCarriedItem(void);
-// Where e keeps the item it carries (units and destructables), or NULL for
-// kinds that carry nothing.
+// Where e keeps the item it carries (units, destructables, and item pads for
+// the item they show), or NULL for kinds that carry nothing.
 Entity **getCarriedItemSlot(Entity *e);
 
 // For an entity placed by its right edge: moves it and its start and target

@@ -2,13 +2,25 @@
 
 #include <string>
 
+#include "entities/enemies/cannon.h"
 #include "entities/enemies/evilSmerp.h"
+#include "entities/enemies/eyeDroid.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
+#include "entities/mia.h"
+#include "entities/structures/cardReader.h"
+#include "entities/structures/destructable.h"
 #include "entities/structures/door.h"
+#include "entities/structures/exit.h"
+#include "entities/structures/infoPoint.h"
+#include "entities/structures/itemPad.h"
+#include "entities/structures/laserTrap.h"
 #include "entities/structures/lift.h"
+#include "entities/structures/powerPoint.h"
+#include "entities/structures/powerPool.h"
+#include "entities/structures/pressurePlate.h"
 #include "entities/structures/pushBlock.h"
 #include "entities/structures/teleporter.h"
 #include "system/util.h"
@@ -20,28 +32,28 @@
 const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"AquaSmerp", initAquaSmerp},
 	{"PistolSmerp", initPistolSmerp},
-	{"PistolEyeDroid", NULL},
+	{"PistolEyeDroid", initPistolEyeDroid},
 	{"GenericEvilSmerp", initGenericEvilSmerp},
 	{"GenericEyeDroid", initGenericEyeDroid},
 	{"MachineGunSmerp", initMachineGunSmerp},
-	{"MachineGunEyeDroid", NULL},
+	{"MachineGunEyeDroid", initMachineGunEyeDroid},
 	{"GrenadeSmerp", initGrenadeSmerp},
-	{"GrenadeEyeDroid", NULL},
+	{"GrenadeEyeDroid", initGrenadeEyeDroid},
 	{"ShotgunSmerp", initShotgunSmerp},
-	{"ShotgunEyeDroid", NULL},
+	{"ShotgunEyeDroid", initShotgunEyeDroid},
 	{"LaserSmerp", initLaserSmerp},
-	{"LaserEyeDroid", NULL},
+	{"LaserEyeDroid", initLaserEyeDroid},
 	{"SpreadGunSmerp", initSpreadGunSmerp},
-	{"SpreadGunEyeDroid", NULL},
-	{"PlasmaEyeDroid", NULL},
+	{"SpreadGunEyeDroid", initSpreadGunEyeDroid},
+	{"PlasmaEyeDroid", initPlasmaEyeDroid},
 	{"PlasmaSmerp", initPlasmaSmerp},
-	{"Cannon", NULL},
+	{"Cannon", initCannon},
 	{"Blaze", NULL},
 	{"Frost", NULL},
 	{"EyeDroidCommander", NULL},
 	{"TankCommander", NULL},
 	{"Jorl", initJorl},
-	{"MIA", NULL},
+	{"MIA", initMIA},
 	{"Teeka", NULL},
 	{"Item", initItem},
 	{"BronzeKey", initBronzeKey},
@@ -55,12 +67,12 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"WeaponPickup", initWeaponPickup},
 	{"Cell", initCell},
 	{"Heart", initHeart},
-	{"Exit", NULL},
-	{"PowerPool", NULL},
+	{"Exit", initExit},
+	{"PowerPool", initPowerPool},
 	{"Teleporter", initTeleporter},
-	{"PressurePlate", NULL},
-	{"InfoPoint", NULL},
-	{"PowerPoint", NULL},
+	{"PressurePlate", initPressurePlate},
+	{"InfoPoint", initInfoPoint},
+	{"PowerPoint", initPowerPoint},
 	{"PushBlock", initPushBlock},
 	{"Lift", initLift},
 	{"Door", initDoor},
@@ -68,11 +80,11 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"SilverDoor", initSilverDoor},
 	{"GoldDoor", initGoldDoor},
 	{"HorizontalDoor", initHorizontalDoor},
-	{"CardReader", NULL},
-	{"LaserTrap", NULL},
-	{"HorizontalLaserTrap", NULL},
-	{"Destructable", NULL},
-	{"ItemPad", NULL},
+	{"CardReader", initCardReader},
+	{"LaserTrap", initLaserTrap},
+	{"HorizontalLaserTrap", initHorizontalLaserTrap},
+	{"Destructable", initDestructable},
+	{"ItemPad", initItemPad},
 };
 
 static EntityDefinition definitions[NUM_ENTITY_DEFINITIONS];

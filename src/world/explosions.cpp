@@ -73,7 +73,7 @@ static void countKill(Entity *e, Entity *owner, int radius)
 void addExplosion(float x, float y, int radius, Entity *owner)
 {
 	Entity *saved;
-	int cx, cy, damage;
+	int cx, cy, damage, before;
 	float fcx, fcy;
 
 	playBattleSound(SND_EXPLOSION, 0, (int)x, (int)y);
@@ -113,6 +113,8 @@ void addExplosion(float x, float y, int radius, Entity *owner)
 			continue;
 		}
 
+		before = e->health;
+
 		saved = swapSelf(e);
 		e->applyDamage((e->flags & EF_EXPLOSION_RESISTANT) ? RESISTANT_DAMAGE : damage);
 		restoreSelf(saved);
@@ -122,7 +124,9 @@ void addExplosion(float x, float y, int radius, Entity *owner)
 			stunJorl();
 		}
 
-		if (e->health <= 0)
+		// Only this blast's kills count and are thrown: a body already at 0
+		// or below (dying, or burning out) is not killed again.
+		if (before > 0 && e->health <= 0)
 		{
 			countKill(e, owner, radius);
 		}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entities/hero/jorl.h"
+#include "entities/unit.h"
 #include "game/game.h"
 #include "system/files.h"
 #include "system/locale.h"
@@ -205,6 +206,23 @@ static int isGenericEnemy(const char *type)
 	return strcmp(type, "GenericEvilSmerp") == 0 || strcmp(type, "GenericEyeDroid") == 0;
 }
 
+// A world makes enemies of a family from every stem it names (the spawner
+// both families, a generic enemy its own), so each stem needs that kind.
+static void checkEnemyStems(const char *family, const char *why)
+{
+	std::string name;
+
+	for (int i = 0; i < world.numEntityTypes; i++)
+	{
+		name = std::string(world.entityTypes[i]) + family;
+
+		if (!isLoadableEntityType(name.c_str()))
+		{
+			fatalError("World '%s' (%s): enemy type '%s' has no %s kind '%s', but %s", world.id, sourceFile, world.entityTypes[i], family, name.c_str(), why);
+		}
+	}
+}
+
 static void loadTriggers(cJSON *root)
 {
 	cJSON *node;
@@ -278,6 +296,11 @@ static void loadEntities(cJSON *root)
 		if (isGenericEnemy(type) && world.numEntityTypes == 0)
 		{
 			rejectWorld("enemyTypes", "names no enemy type, but the world holds generic enemies");
+		}
+
+		if (isGenericEnemy(type))
+		{
+			checkEnemyStems(strcmp(type, "GenericEyeDroid") == 0 ? "EyeDroid" : "Smerp", "the world holds generic ones");
 		}
 
 		saved = swapSelf(createEntity(type));
@@ -365,6 +388,12 @@ static void loadObjectives(cJSON *root)
 		if (strcmp(o->targetName, "ENEMY") == 0)
 		{
 			hasEnemyObjective = 1;
+		}
+
+		// The ally's world ends when she leaves; an exit would end it first.
+		if (strcmp(o->targetName, "EXIT") == 0 && strcmp(world.id, "teeka") == 0)
+		{
+			fatalError("World file '%s': world '%s' can't have an \"EXIT\" objective ('%s'): its mission ends when the ally leaves", sourceFile, world.id, o->id);
 		}
 
 		appendObjective(o);
@@ -484,6 +513,12 @@ void loadWorld(const char *id)
 		rejectWorld("enemyTypes", "names no enemy type, but enemies spawn (minEnemySpawnTime is above 0)");
 	}
 
+	if (world.minEnemySpawnTime > 0)
+	{
+		checkEnemyStems("Smerp", "enemies spawn (minEnemySpawnTime is above 0)");
+		checkEnemyStems("EyeDroid", "enemies spawn (minEnemySpawnTime is above 0)");
+	}
+
 	loadTriggers(root);
 
 	loadHero(root);
@@ -527,6 +562,16 @@ static int isSavedEntity(Entity *e)
 		case ET_CONSUMABLE:
 		case ET_DECORATION:
 			return 0;
+
+		case ET_ENEMY:
+			// What the spawner sent belongs to this visit only: written back
+			// it would come again, as a placed enemy, on every later one.
+			if (static_cast<Unit *>(e)->spawnedIn)
+			{
+				return 0;
+			}
+
+			return e->health > 0 && e->alive == ALIVE_ALIVE;
 
 		default:
 			return e->health > 0 && e->alive == ALIVE_ALIVE;

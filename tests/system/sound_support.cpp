@@ -40,3 +40,44 @@ void writeAllSounds(double seconds)
 		ASSERT_TRUE(writeTestFile(soundFiles[i], wav)) << soundFiles[i];
 	}
 }
+
+static std::vector<PlayedSound> playedSounds;
+
+static void recordSound(int index, int channel, int x, int y)
+{
+	playedSounds.push_back({index, channel, x, y});
+}
+
+SoundLog::SoundLog(void)
+{
+	playedSounds.clear();
+	soundListener = recordSound;
+}
+
+SoundLog::~SoundLog(void)
+{
+	soundListener = NULL;
+	playedSounds.clear();
+}
+
+int SoundLog::count(int index) const
+{
+	int n = 0;
+
+	for (const PlayedSound &s : playedSounds)
+	{
+		n += s.index == index;
+	}
+
+	return n;
+}
+
+const std::vector<PlayedSound> &SoundLog::sounds(void) const
+{
+	return playedSounds;
+}
+
+void SoundLog::clear(void)
+{
+	playedSounds.clear();
+}

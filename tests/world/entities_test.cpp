@@ -236,6 +236,41 @@ TEST_F(EntityUpdate, SwimmerAtTheTopRowIsNotTreatedAsLeavingTheWater)
 	EXPECT_FLOAT_EQ(e->dy, 0);
 }
 
+TEST_F(EntityUpdate, SwimmerHaltsBelowAnyCellThatIsNeitherSolidNorLiquid)
+{
+	// A pool's surface picture, a back wall or a waterfall above the water is
+	// still air: the swimmer must not rise into it. Water and solid ground
+	// above do not stop it (the map blocks it at a solid cell).
+	struct Case
+	{
+		int above;
+		bool halts;
+	} cases[] = {{0, true}, {208, true}, {212, true}, {232, true}, {240, true}, {255, true},
+				 {MAP_TILE_WATER, false}, {9, false}};
+
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.above);
+		fillTiles(0, 0, 200, 5, MAP_TILE_WATER);
+		fillTiles(0, 3, 200, 1, c.above);
+		walks = 0;
+
+		Entity *e = addEntity(640, 4 * 64 + 20, 32, 32);
+		e->flags |= EF_SWIMS | EF_HALT_AT_EDGE;
+		e->walk = countWalk;
+		e->environment = ENV_WATER;
+		e->dy = -2;
+
+		steps(1);
+
+		EXPECT_EQ(walks > 0, c.halts);
+		EXPECT_EQ(e->dy == 0, c.halts);
+
+		e->alive = ALIVE_DEAD;
+		steps(1);
+	}
+}
+
 static void liftUp(void)
 {
 	self->dy = -2;

@@ -161,11 +161,12 @@ TEST_F(EntityFactoryTest, AKindNotYetBuiltIsAFatalMiss)
 
 TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
 {
+	// Stems of test kinds of their own, so the pick is all that is tried.
 	static EntityDefinition pistol, grenade;
-	addTestDefinition(&pistol, "PistolEyeDroid");
-	addTestDefinition(&grenade, "GrenadeEyeDroid");
+	addTestDefinition(&pistol, "AlphaEyeDroid");
+	addTestDefinition(&grenade, "BetaEyeDroid");
 
-	setStems({"Pistol", "Grenade"});
+	setStems({"Alpha", "Beta"});
 
 	LogCapture log;
 	srand(5);
@@ -175,8 +176,8 @@ TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
 		ASSERT_NE(createEntity("GenericEyeDroid"), nullptr);
 	}
 
-	int pistols = log.count("Creating 'PistolEyeDroid'");
-	int grenades = log.count("Creating 'GrenadeEyeDroid'");
+	int pistols = log.count("Creating 'AlphaEyeDroid'");
+	int grenades = log.count("Creating 'BetaEyeDroid'");
 
 	EXPECT_EQ(log.count("Creating 'GenericEyeDroid'"), 400);
 	EXPECT_EQ(pistols + grenades, 400);

@@ -324,6 +324,56 @@ TEST_F(ExplosionTest, SomethingAlreadyDeadIsNeitherHurtNorCountedAgain)
 	EXPECT_EQ(getComboCount(), 1u);
 }
 
+TEST_F(ExplosionTest, OnlyTheBlastsOwnKillsCountAndAreThrown)
+{
+	Entity *hero = makeEntity(0, 0, 40, 56, ET_JORL);
+	Unit *droid = static_cast<Unit *>(createUnit());
+
+	droid->typeName = "PistolEyeDroid";
+
+	// Bodies already down (dying, burning out, killed at 0) are hit again
+	// but not killed again: no combo, no statistic, no throw.
+	for (Entity *owner : {hero, static_cast<Entity *>(droid)})
+	{
+		SCOPED_TRACE(owner == hero ? "the hero's blast" : "a droid's blast");
+
+		Entity *atZero = victim(1000, 1000, ET_ENEMY, 0);
+		Entity *dying = victim(1010, 1000, ET_ENEMY, -5);
+		Entity *alive = victim(1020, 1000, ET_ENEMY, 1);
+
+		for (Entity *e : {atZero, dying, alive})
+		{
+			e->dx = 7;
+			e->dy = 7;
+		}
+
+		resetCombo();
+		game.stats[STAT_EYE_DROID_EXPLOSION_KILLS] = 0;
+
+		blast(1000, 1000, 100, owner);
+
+		EXPECT_EQ(hits(atZero), 1);
+		EXPECT_EQ(hits(dying), 1);
+		EXPECT_FLOAT_EQ(atZero->dx, 7);
+		EXPECT_FLOAT_EQ(dying->dy, 7);
+		EXPECT_NE(alive->dy, 7) << "the one it killed is thrown";
+
+		EXPECT_EQ(getComboCount(), owner == hero ? 1u : 0u);
+		EXPECT_EQ(game.stats[STAT_EYE_DROID_EXPLOSION_KILLS], owner == hero ? 0 : 1);
+
+		// A second blast over the same bodies kills nobody.
+		blast(1000, 1000, 100, owner);
+
+		EXPECT_EQ(getComboCount(), owner == hero ? 1u : 0u);
+		EXPECT_EQ(game.stats[STAT_EYE_DROID_EXPLOSION_KILLS], owner == hero ? 0 : 1);
+
+		for (Entity *e : {atZero, dying, alive})
+		{
+			e->alive = ALIVE_DEAD;
+		}
+	}
+}
+
 TEST_F(ExplosionTest, ARealUnitIsKilledAndDiesInTheUpdate)
 {
 	Unit *u = static_cast<Unit *>(createUnit());

@@ -15,19 +15,18 @@
 namespace
 {
 
-// The spawner's stems: only Smerp kinds exist among the test's definitions,
-// so a stand-in "EyeDroid" of each stem is registered too.
-EntityDefinition droidDefinitions[3];
-int droidsMade;
+// The spawner's stems: the Smerp and EyeDroid kinds are the game's own; an
+// aqua stand-in droid lets the aqua walkers be tried (a world naming that
+// stem for spawning is refused when it loads).
+EntityDefinition aquaDroidDefinition;
 
-Entity *makeTestDroid(void)
+Entity *makeAquaDroid(void)
 {
 	Unit *u = static_cast<Unit *>(createUnit());
 
-	u->typeName = "TestEyeDroid";
+	u->typeName = "AquaEyeDroid";
 	u->flags |= EF_WEIGHTLESS;
 	u->sprite[0] = u->sprite[1] = u->sprite[2] = getSprite("PistolSmerpRight");
-	droidsMade++;
 
 	return u;
 }
@@ -39,13 +38,10 @@ class SpawnerTest : public SmerpTest
 	{
 		SmerpTest::SetUp();
 
-		addTestDefinition(&droidDefinitions[0], "PistolEyeDroid", makeTestDroid);
-		addTestDefinition(&droidDefinitions[1], "AquaEyeDroid", makeTestDroid);
-		addTestDefinition(&droidDefinitions[2], "LaserEyeDroid", makeTestDroid);
+		addTestDefinition(&aquaDroidDefinition, "AquaEyeDroid", makeAquaDroid);
 
 		setStems({"Pistol", "Laser"});
 
-		droidsMade = 0;
 		world.minEnemySpawnTime = 2;
 		world.maxEnemySpawnTime = 4;
 		world.enemySpawnTimer = 120;
@@ -206,10 +202,11 @@ TEST_F(SpawnerTest, SpawnedEnemiesArriveNearTheHeroOnTheGrid)
 
 		std::string kind = u->typeName;
 
-		EXPECT_TRUE(kind == "PistolSmerp" || kind == "LaserSmerp" || kind == "TestEyeDroid") << kind;
+		EXPECT_TRUE(kind == "PistolSmerp" || kind == "LaserSmerp" || kind == "PistolEyeDroid" || kind == "LaserEyeDroid") << kind;
 
-		if (kind == "TestEyeDroid")
+		if (kind.find("EyeDroid") != std::string::npos)
 		{
+			EXPECT_TRUE(u->flags & EF_WEIGHTLESS);
 			droids++;
 		}
 		else
@@ -262,8 +259,8 @@ TEST_F(SpawnerTest, ThePlaceTestForWalkersSwimmersAndFlyers)
 		{"walkers in water", "Pistol", "PistolSmerp", MAP_TILE_WATER, 10, 10, -1},
 		{"aqua walkers in water", "Aqua", "AquaSmerp", MAP_TILE_WATER, 10, 10, -1},
 		{"aqua walkers on dry ground", "Aqua", "AquaSmerp", 0, 10, 10, 17},
-		{"flyers over a pit", "Laser", "TestEyeDroid", 0, 0, 0, 15},
-		{"flyers in water", "Laser", "TestEyeDroid", MAP_TILE_WATER, 10, 10, -1},
+		{"flyers over a pit", "Laser", "LaserEyeDroid", 0, 0, 0, 15},
+		{"flyers in water", "Laser", "LaserEyeDroid", MAP_TILE_WATER, 10, 10, -1},
 	};
 
 	for (const Case &c : cases)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Developer aid: paints a 1280 by 720 scene of each tile set from the built
-data (background, tiles drawn the way the map draws them, a crowd of sprites)
-so the pictures can be judged together.
+data the way the game draws a world (background over the view, entities of
+layer 0, then the map with its shadows, so whoever stands in water or in front
+of a back wall is seen through it) and a sheet with the four sets side by side.
 
     preview_scene.py <data folder> <output folder>
 """
@@ -13,20 +14,30 @@ import sys
 from PIL import Image
 
 LAYOUT = [
-    # 20 columns x 12 rows; letters name tile values (see README.md)
-    "....................",
-    "CCCCCCCCCCCC........",
-    "...h....h...........",
-    "....................",
-    "..........LMMR......",
-    "...............7....",
-    "T......d.........p..",
-    "F...a..b...TTTTTTTTT",
-    "F....aaa...F4ffffff4",
-    "FTTTTTTTTWWF4ffffff4",
-    "Ffffffffff~~ffffffff",
-    "ffffffffffffffffffff",
+    # 20 columns x 12 rows; the legend below names the tile values (README.md)
+    "...........DDDDDDDDD",
+    ".pa.itFxa..^^^^^^^^^",
+    "[=======]..wHwwWwwHw",
+    "..h..h.....wwwwwwwww",
+    ".Bbb....MMMwwwwwwwww",
+    "..........|wTwwwwwww",
+    "..........|wwwwwwwww",
+    "zz.vv.uuuu|AqwUUUwXw",
+    "ll=ss=~~~~====~~~===",
+    "llfss)~~~~(fff~~~fff",
+    "fffff)~CC~(fff~~~fff",
+    "DDDDDDDDDDDDDDDDDDDD",
 ]
+
+LEGEND = {'.': 0, 'D': 8, '=': 9, '[': 10, ']': 11, '^': 12, 'B': 13, 'b': 14, 'M': 15, '(': 16, ')': 17,
+          '|': 18, 'C': 19, 'p': 204, 'h': 205, 'i': 206, 't': 207, 'w': 208, 'W': 209, 'F': 210, 'x': 211,
+          'u': 212, 'v': 213, 'z': 214, 'q': 224, 'H': 225, 'T': 227, 'X': 231, 'U': 232,
+          '~': 1, 's': 2, 'l': 3}
+
+# sprite, left x, bottom y (layer 0: drawn before the map, as in the game)
+CROWD = [('JorlRight', 130, 128), ('PistolSmerpLeft', 780, 512), ('JorlRight', 420, 540),
+         ('AquaSmerpRight', 450, 650), ('LaserDroidLeft', 300, 330), ('PlasmaDroidRight', 1000, 300),
+         ('MachineGunSmerpRight', 1150, 512), ('Heart', 600, 470), ('BronzeKey', 940, 500)]
 
 
 def main():
@@ -47,45 +58,44 @@ def main():
         s = sprites[name]
         return pic(s['frame'][i % len(s['frame'])]['content'])
 
+    scenes = []
     for ts in ('beach', 'greenlands', 'underground', 'outpost'):
         rng = random.Random(ts)
-        bg = Image.open(os.path.join(data, 'gfx', 'backgrounds', ts + '.png')).convert('RGBA').resize((1280, 720))
-        scene = bg.copy()
+        scene = Image.open(os.path.join(data, 'gfx', 'backgrounds', ts + '.png')).convert('RGBA').resize((1280, 720))
+        for name, x, bottom in CROWD:
+            if name in sprites:
+                img = frame(name, 1)
+                scene.alpha_composite(img, (x, bottom - img.size[1]))
         cells = {}
         for y, row in enumerate(LAYOUT):
             for x, ch in enumerate(row):
-                v = {'.': 0, 'f': rng.randint(4, 8 if ts == 'outpost' else 7), 'T': 9, 'L': 10, 'R': 11, 'M': 15,
-                     'C': 12, 'F': 16, '4': 13, 'W': 1, '~': 3, 'h': 205, 'd': 206, 'p': 204, '7': 207,
-                     'a': rng.randint(200, 203), 'b': 14}.get(ch, 0)
+                if ch == 'f':
+                    v = rng.randint(4, 8 if ts == 'outpost' else 7)
+                elif ch == 'a':
+                    v = rng.randint(200, 203)
+                elif ch == 'A':
+                    v = rng.randint(220, 223)
+                else:
+                    v = LEGEND[ch]
                 cells[(x, y)] = v
-        # shadows under solid tiles first, then the tiles, as the map draws them
-        for (x, y), v in cells.items():
-            if 4 <= v < 200:
-                scene.alpha_composite(pic('gfx/tiles/common/255.png'), (x * 64 + 2, y * 64 + 2))
-        for (x, y), v in cells.items():
-            if v == 0:
-                continue
-            name = ('gfx/tiles/common/%d.png' % v) if v < 4 or v >= 240 else ('gfx/tiles/%s/%d.png' % (ts, v))
-            scene.alpha_composite(pic(name), (x * 64, y * 64))
-        scene.alpha_composite(pic('gfx/tiles/common/242.png'), (11 * 64, 7 * 64))
-        scene.alpha_composite(pic('gfx/decals/blood2.png'), (3 * 64, 9 * 64))
-        scene.alpha_composite(pic('gfx/decals/scorch1.png'), (6 * 64, 9 * 64))
-        floor = 9 * 64
-        crowd = [('JorlRight', 80, floor), ('PistolSmerpLeft', 200, floor), ('GrenadeSmerpRight', 300, floor),
-                 ('MachineGunSmerpLeft', 380, floor), ('LaserDroidLeft', 470, floor - 150),
-                 ('PlasmaDroidRight', 560, floor - 220), ('Cherry', 520, floor), ('Heart', 600, floor - 300),
-                 ('Battery', 640, floor), ('BronzeKey', 460, floor), ('Weapon', 700, 7 * 64),
-                 ('Door', 11 * 64 + 20, 7 * 64), ('CannonLeft', 15 * 64, 7 * 64), ('ShotgunSmerpLeft', 1000, 7 * 64),
-                 ('SpreadGunSmerpLeft', 1100, 7 * 64), ('AquaSmerpRight', 660, 10 * 64 + 20),
-                 ('JorlJPRight', 900, 3 * 64), ('Crate1', 13 * 64, 6 * 64), ('TeleporterActive', 1150, 7 * 64 - 24),
-                 ('InfoPoint', 250, 6 * 64), ('MIA', 140, floor), ('ShotgunDroidRight', 320, 3 * 64),
-                 ('GrenadeDroidLeft', 760, 2 * 64), ('PistolDroidRight', 150, 3 * 64), ('TeekaLeft', 1220, 7 * 64),
-                 ('Explosion1', 1050, 2 * 64), ('BulletRight', 130, floor - 30), ('PlasmaRight', 560, floor - 190),
-                 ('Marker', 150, floor - 90)]
-        for name, x, bottom in crowd:
-            img = frame(name, 1 if name not in ('Weapon', 'Battery') else 3)
-            scene.alpha_composite(img, (x, bottom - img.size[1]))
+        # column by column, top to bottom: the shadow under a solid tile, then the tile
+        for x in range(20):
+            for y in range(12):
+                v = cells[(x, y)]
+                if v == 0:
+                    continue
+                if 4 <= v < 200:
+                    scene.alpha_composite(pic('gfx/tiles/common/255.png'), (x * 64 + 2, y * 64 + 2))
+                name = ('gfx/tiles/common/%d.png' % v) if v < 4 or v >= 240 else ('gfx/tiles/%s/%d.png' % (ts, v))
+                scene.alpha_composite(pic(name), (x * 64, y * 64))
+        scene.alpha_composite(pic('gfx/decals/blood2.png'), (2 * 64, 9 * 64))
+        scene.alpha_composite(pic('gfx/decals/scorch1.png'), (12 * 64, 9 * 64))
         scene.convert('RGB').save(os.path.join(out, 'scene_%s.png' % ts))
+        scenes.append(scene)
+    sheet = Image.new('RGB', (1280, 720))
+    for i, scene in enumerate(scenes):
+        sheet.paste(scene.convert('RGB').resize((640, 360), Image.LANCZOS), ((i % 2) * 640, (i // 2) * 360))
+    sheet.save(os.path.join(out, 'sets.png'))
 
 
 if __name__ == '__main__':

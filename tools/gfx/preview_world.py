@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Developer aid: paints a built world the way the game lays it out
-(background, tile shadows, tiles, entities on their frame 0) so maps and
-pictures can be judged together.
+(background, entities on their frame 0, then tile shadows and tiles, which the
+game draws over the entities) so maps and pictures can be judged together.
+The background is stretched over the whole world here; the game stretches it
+over the window.
 
     preview_world.py <data folder> <world id> <output.png> [scale]
 
@@ -48,21 +50,6 @@ def main():
     bgpath = world['background']
     bg = Image.open(os.path.join(data, bgpath) if not os.path.exists(bgpath) else bgpath).convert('RGBA')
     scene = bg.resize((W, H))
-    ts = world['tileset']
-    shadow = pic('gfx/tiles/common/255.png')
-    for (x, y), v in grid.items():
-        if 4 <= v < 200:
-            scene.alpha_composite(shadow, ((x - x0) * 64 + 2, (y - y0) * 64 + 2))
-    import random
-    rng = random.Random(wid)
-    top = 8 if wid.startswith('outpost') else 7
-    for (x, y), v in grid.items():
-        # the loader's re-roll of wall and decoration variants
-        vv = rng.randint(4, top) if 4 <= v <= top else rng.randint(200, 203) if 200 <= v <= 203 else v
-        name = ('gfx/tiles/common/%d.png' % vv) if vv < 4 or vv >= 240 else ('gfx/tiles/%s/%d.png' % (ts, vv))
-        p = pic(name)
-        if p is not None:
-            scene.alpha_composite(p, ((x - x0) * 64, (y - y0) * 64))
     ents = list(world.get('entities', []))
     ents.append({'type': 'Jorl', 'x': world['jorl']['x'], 'y': world['jorl']['y']})
     for e in ents:
@@ -81,6 +68,21 @@ def main():
         px, py = int(e['x']) - x0 * 64, int(e['y']) - y0 * 64
         if 0 <= px < W and 0 <= py < H:
             scene.alpha_composite(p, (px, py))
+    ts = world['tileset']
+    shadow = pic('gfx/tiles/common/255.png')
+    for (x, y), v in grid.items():
+        if 4 <= v < 200:
+            scene.alpha_composite(shadow, ((x - x0) * 64 + 2, (y - y0) * 64 + 2))
+    import random
+    rng = random.Random(wid)
+    top = 8 if wid.startswith('outpost') else 7
+    for (x, y), v in grid.items():
+        # the loader's re-roll of wall and decoration variants
+        vv = rng.randint(4, top) if 4 <= v <= top else rng.randint(200, 203) if 200 <= v <= 203 else v
+        name = ('gfx/tiles/common/%d.png' % vv) if vv < 4 or vv >= 240 else ('gfx/tiles/%s/%d.png' % (ts, vv))
+        p = pic(name)
+        if p is not None:
+            scene.alpha_composite(p, ((x - x0) * 64, (y - y0) * 64))
     scene = scene.resize((int(W * scale), int(H * scale)), Image.LANCZOS)
     scene.convert('RGB').save(out)
 

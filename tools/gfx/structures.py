@@ -140,10 +140,11 @@ def item_pad(active):
     pic = Pic(w, h)
     pic.part(rrect([0, 6, w - 1, h - 1], 3), DARK)
     pic.part(rrect([4, 2, w - 5, 10], 3), STEEL)
-    c = rgb('#ffb020') if active else rgb('#50ff80')
+    # Waiting: a dim amber slot; with its item in place: a green glow.
+    c = rgb('#50ff80') if active else rgb('#a07018')
     pic.part(rect([14, 4, w - 15, 8]), c, strength=1.2)
     img = art.outline(pic.img)
-    return art.add_glow(img, c, 2, 0.5)
+    return art.add_glow(img, c, 2, 0.5) if active else img
 
 
 def power_point(level):
@@ -253,8 +254,9 @@ def build(reg):
         reg.sprite('structures', 'Crate%d' % k, [crate(k)], -1)
     reg.sprite('structures', 'TeleporterActive', [teleporter(True)], -1)
     reg.sprite('structures', 'TeleporterInactive', [teleporter(False)], -1)
-    reg.sprite('structures', 'CardReader', [card_reader(rgb('#ff4030')), card_reader(rgb('#802018'))], 30)
-    reg.sprite('structures', 'CardReaderIdle', [card_reader(rgb('#40ff70'))], -1)
+    # Waiting for its card: a steady red light; used: a blinking green one.
+    reg.sprite('structures', 'CardReader', [card_reader(rgb('#40ff70')), card_reader(rgb('#208038'))], 30)
+    reg.sprite('structures', 'CardReaderIdle', [card_reader(rgb('#ff4030'))], -1)
     reg.sprite('structures', 'PressurePlate', [pressure_plate(False), pressure_plate(True)], -1)
     reg.sprite('structures', 'ItemPadActive', [item_pad(True)], -1)
     reg.sprite('structures', 'ItemPadInactive', [item_pad(False)], -1)

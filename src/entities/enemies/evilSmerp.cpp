@@ -22,7 +22,6 @@
 #define HOME_RANGE 64
 #define HOME_JUMP_HEIGHT 64
 #define HOME_JUMP_SPEED -12
-#define HOME_AIR_THINKS 60
 #define HOME_THINKS 180
 #define HOME_CHANCE 25
 
@@ -54,6 +53,11 @@ static int isFacingHero(Unit *u, Entity *hero)
 		default:
 			return 0;
 	}
+}
+
+static int isSwimming(Unit *u)
+{
+	return (u->flags & EF_SWIMS) && u->environment != ENV_AIR;
 }
 
 static int canEngage(Unit *u)
@@ -173,7 +177,15 @@ void evilSmerpReturnHome(void)
 			s = 1;
 		}
 
-		if (!u->isOnGround || (u->startY - u->y < -HOME_JUMP_HEIGHT && u->dx == 0))
+		// A swimmer in the water swims home at its depth; in the air (or
+		// jumping for a home above) it hurries and thinks every frame. Those
+		// thinks count too, so a walk that cannot arrive still ends.
+		if (isSwimming(u))
+		{
+			u->dx = s;
+			u->dy = 0;
+		}
+		else if (!u->isOnGround || (u->startY - u->y < -HOME_JUMP_HEIGHT && u->dx == 0))
 		{
 			if (u->isOnGround)
 			{
@@ -183,16 +195,10 @@ void evilSmerpReturnHome(void)
 
 			u->dx = WALK_SPEED * s;
 			u->thinkTime = 0;
-			u->returnTimer = MAX(u->returnTimer, HOME_AIR_THINKS);
 		}
 		else
 		{
 			u->dx = s;
-		}
-
-		if (u->flags & EF_SWIMS)
-		{
-			u->dy = -1;
 		}
 
 		if (fabsf(u->startX - u->x) <= HOME_RANGE)

@@ -128,6 +128,21 @@ static Entity *createKey(const char *name, const char *spriteName)
 	return key;
 }
 
+int isKeyName(const char *name)
+{
+	static const char *const keyNames[] = {"Bronze Key", "Silver Key", "Gold Key", "Red Keycard", "Blue Keycard", "Green Keycard", "Yellow Keycard", "White Keycard"};
+
+	for (const char *key : keyNames)
+	{
+		if (strcmp(key, name) == 0)
+		{
+			return 1;
+		}
+	}
+
+	return 0;
+}
+
 Entity *initBronzeKey(void)
 {
 	return createKey("Bronze Key", "BronzeKey");

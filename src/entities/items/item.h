@@ -51,6 +51,9 @@ Entity *initGreenKeycard(void);
 Entity *initYellowKeycard(void);
 Entity *initWhiteKeycard(void);
 
+// Whether name is the name one of the eight key kinds gives its keys.
+int isKeyName(const char *name);
+
 // The item operations; they act on self.
 void itemInit(void);
 void itemTick(void);

@@ -59,7 +59,7 @@ void pushBlockActivate(int on)
 
 	addTeleportStars(s);
 
-	playBattleSound(SND_TRANSPORTER, s->uniqueId & 63, (int)s->x, (int)s->y);
+	playBattleSound(SND_TELEPORT, s->uniqueId & 63, (int)s->x, (int)s->y);
 }
 
 void pushBlockLoad(cJSON *root)

@@ -69,7 +69,7 @@ void teleporterTouch(Entity *other)
 
 	teleportEntity(other, (float)self->tx, (float)self->ty);
 
-	playBattleSound(SND_TELEPORT, self->uniqueId & 63, (int)self->x, (int)self->y);
+	playBattleSound(SND_ITEM_RESPAWN, self->uniqueId & 63, (int)self->x, (int)self->y);
 }
 
 void teleporterActivate(int on)

@@ -405,13 +405,13 @@ TEST_F(EvilSmerpTest, TheWayHome)
 	EXPECT_EQ(u->thinkTime, 10);
 	EXPECT_EQ(u->returnTimer, 99);
 
-	// In the air it hurries and thinks every frame.
+	// In the air it hurries and thinks every frame; those thinks count too.
 	u->isOnGround = 0;
 	u->returnTimer = 5;
 	as(u, [] { evilSmerpReturnHome(); });
 	EXPECT_EQ(u->dx, -2);
 	EXPECT_EQ(u->thinkTime, 0);
-	EXPECT_EQ(u->returnTimer, 60);
+	EXPECT_EQ(u->returnTimer, 4);
 
 	// Standing still more than 64 pixels below home, it jumps.
 	u->isOnGround = 1;

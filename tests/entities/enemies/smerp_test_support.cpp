@@ -15,6 +15,42 @@
 #include "world/quadtree.h"
 
 const char *const smerpStems[8] = {"Pistol", "MachineGun", "Grenade", "Shotgun", "Laser", "SpreadGun", "Plasma", "Aqua"};
+const char *const eyeDroidStems[7] = {"Pistol", "MachineGun", "Grenade", "Shotgun", "Laser", "SpreadGun", "Plasma"};
+
+std::string enemySpritesJson(const std::string &first, const std::string &second, const std::string &cannon)
+{
+	const std::string frames = "[{\"time\": 5, \"content\": \"" + first + "\"}, {\"time\": 5, \"content\": \"" + second + "\"}]";
+	std::string list = "[";
+	bool more = false;
+
+	auto add = [&](const std::string &name, const std::string &frameList) {
+		list += std::string(more ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": " + frameList + "}";
+		more = true;
+	};
+
+	for (const char *stem : smerpStems)
+	{
+		for (const char *way : {"Right", "Left", "Spin"})
+		{
+			add(std::string(stem) + "Smerp" + way, frames);
+		}
+	}
+
+	for (const char *stem : eyeDroidStems)
+	{
+		for (const char *way : {"Right", "Left", "Die"})
+		{
+			add(std::string(stem) + "Droid" + way, frames);
+		}
+	}
+
+	for (const char *way : {"Right", "Left"})
+	{
+		add(std::string("Cannon") + way, "[{\"time\": -1, \"content\": \"" + cannon + "\"}]");
+	}
+
+	return list + "]";
+}
 
 namespace
 {
@@ -28,21 +64,10 @@ const char *const stillSpriteNames[] = {
 void writeSprites(void)
 {
 	std::string sprites = "[";
-	bool first = true;
-
-	for (const char *stem : smerpStems)
-	{
-		for (const char *way : {"Right", "Left", "Spin"})
-		{
-			sprites += std::string(first ? "" : ",") + "{\"name\": \"" + stem + "Smerp" + way +
-				"\", \"frame\": [{\"time\": 5, \"content\": \"gfx/s/a.png\"}, {\"time\": 5, \"content\": \"gfx/s/b.png\"}]}";
-			first = false;
-		}
-	}
 
 	for (const char *name : stillSpriteNames)
 	{
-		sprites += std::string(",{\"name\": \"") + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/p.png\"}]}";
+		sprites += std::string(sprites.size() > 1 ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/p.png\"}]}";
 	}
 
 	// The weapon pickup and the battery show one frame for each weapon or
@@ -62,9 +87,11 @@ void writeSprites(void)
 	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([
 		{"filename": "gfx/p.png", "x": 0, "y": 0, "w": 8, "h": 8},
 		{"filename": "gfx/s/a.png", "x": 0, "y": 8, "w": 48, "h": 48},
-		{"filename": "gfx/s/b.png", "x": 48, "y": 8, "w": 48, "h": 48}
+		{"filename": "gfx/s/b.png", "x": 48, "y": 8, "w": 48, "h": 48},
+		{"filename": "gfx/s/cannon.png", "x": 0, "y": 56, "w": 96, "h": 64}
 	])"));
 	ASSERT_TRUE(writeTestFile("data/sprites/smerps.json", sprites + "]"));
+	ASSERT_TRUE(writeTestFile("data/sprites/enemies.json", enemySpritesJson("gfx/s/a.png", "gfx/s/b.png", "gfx/s/cannon.png")));
 	ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
 
 	initTextures();

@@ -20,6 +20,17 @@
 
 // The stems of the eight kinds, in the order of their definitions.
 extern const char *const smerpStems[8];
+// The stems of the seven EyeDroid kinds (no aqua droid).
+extern const char *const eyeDroidStems[7];
+
+#define DROID_SIZE 48
+#define CANNON_WIDTH 96
+#define CANNON_HEIGHT 64
+
+// A sprite file's list of every enemy kind's sprites: the Smerps' and the
+// droids' two frames show the pictures first and second (48 x 48), the
+// cannon's one frame the picture cannon (96 x 64).
+std::string enemySpritesJson(const std::string &first, const std::string &second, const std::string &cannon);
 
 class SmerpTest : public WorldTest
 {

@@ -7,6 +7,8 @@
 #include "entities/structures/pushBlock.h"
 #include "entities/structures/teleporter.h"
 #include "game/game.h"
+#include "system/sound.h"
+#include "system/sound_support.h"
 #include "system/sprites.h"
 #include "world/entities.h"
 #include "world/map.h"
@@ -251,8 +253,13 @@ TEST_F(PushBlockTest, SwitchedOnItJumpsBackToItsStart)
 	EXPECT_FLOAT_EQ(b->x, 900) << "switching off leaves it";
 
 	int particles = countParticles();
+	SoundLog sounds;
 
 	activateEntities("block", 1);
+	ASSERT_EQ(sounds.sounds().size(), 1u);
+	EXPECT_EQ(sounds.sounds()[0].index, SND_TELEPORT);
+	EXPECT_EQ(sounds.sounds()[0].channel, b->uniqueId & 63);
+	EXPECT_EQ(sounds.sounds()[0].x, 700) << "heard where it arrives";
 	EXPECT_FLOAT_EQ(b->x, 700);
 	EXPECT_FLOAT_EQ(b->y, FLOOR_Y - 64);
 	EXPECT_FLOAT_EQ(b->dx, 0);
@@ -315,16 +322,24 @@ TEST_F(TeleporterTest, TheTeleporterIsAStaticPadOnTheFrontLayer)
 
 TEST_F(TeleporterTest, AnActivePadSendsTheHeroToItsDestination)
 {
-	placePad(1);
+	SoundLog sounds;
+	Structure *t = placePad(1);
 
 	step();
 	EXPECT_TRUE(hero->flags & EF_TELEPORTING);
 	EXPECT_EQ(hero->tx, 3000);
 
+	// The item-respawn sound at the pad as he goes, and again where he lands.
+	ASSERT_EQ(sounds.count(SND_ITEM_RESPAWN), 1);
+	EXPECT_EQ(sounds.count(SND_TELEPORT), 0);
+	EXPECT_EQ(sounds.sounds().back().channel, t->uniqueId & 63);
+	EXPECT_EQ(sounds.sounds().back().x, 600);
+
 	steps(150);
 	EXPECT_FALSE(hero->flags & EF_TELEPORTING);
 	EXPECT_FLOAT_EQ(hero->x, 3000);
 	EXPECT_FLOAT_EQ(hero->y, FLOOR_Y - HERO_H);
+	EXPECT_EQ(sounds.count(SND_ITEM_RESPAWN), 2);
 }
 
 TEST_F(TeleporterTest, AnInactivePadIsDarkAndInertUntilSwitchedOn)

@@ -1,14 +1,32 @@
 #include "entities/structures/structure_test_support.h"
 
+#include <vector>
+
 #include "entities/items/item.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "test_support.h"
+#include "world/effects.h"
+#include "world/objectives.h"
 #include "world/quadtree.h"
 #include "world/world.h"
 
-static const char *const spriteNames[] = {
-	"Door", "BronzeDoor", "SilverDoor", "GoldDoor", "HorizontalDoor", "Lift", "Crate1", "Crate2", "Crate3", "Crate4", "TeleporterActive", "TeleporterInactive",
+// Each sprite with its frame times (one frame, held, when none are given).
+struct TestSprite
+{
+	const char *name;
+	std::vector<int> times;
+};
+
+static const TestSprite testSprites[] = {
+	{"Door", {}}, {"BronzeDoor", {}}, {"SilverDoor", {}}, {"GoldDoor", {}}, {"HorizontalDoor", {}}, {"Lift", {}},
+	{"Crate1", {}}, {"Crate2", {}}, {"Crate3", {}}, {"Crate4", {}}, {"TeleporterActive", {}}, {"TeleporterInactive", {}},
+	{"CardReader", {30, 30}}, {"CardReaderIdle", {}}, {"PressurePlate", {-1, -1}}, {"ItemPadActive", {}}, {"ItemPadInactive", {}},
+	{"PowerPoint", {-1, -1, -1, -1}}, {"PowerPool", {-1, -1, -1, -1, -1, -1, -1}},
+	{"LaserTrap", {3, 3, 3, 3, -1, 3, 3, 3, -1}}, {"HorizontalLaserTrap", {3, 3, 3, 3, -1, 3, 3, 3, -1}},
+	{"Exit", {-1, -1}}, {"InfoPoint", {20, 20}}, {"MIA", {20, 20}},
+	{"Weapon", {-1, -1, -1, -1, -1}}, {"Battery", {-1, -1, -1, -1, -1}}, {"Cherry", {}}, {"DualCherry", {}}, {"CherryBunch", {}},
+	{"FleshChunk1", {}}, {"FleshChunk2", {}}, {"FleshChunk3", {}}, {"Debris1", {}}, {"Debris2", {}}, {"Debris3", {}},
 };
 
 void StructureTest::SetUp(void)
@@ -18,14 +36,24 @@ void StructureTest::SetUp(void)
 
 	// Every structure shows the hero's spin picture here; the tests set the
 	// sizes they need.
-	for (const char *name : spriteNames)
+	for (const TestSprite &t : testSprites)
 	{
-		sprites += std::string(n++ ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/sprites/JorlSpin/0.png\"}]}";
+		std::vector<int> times = t.times.empty() ? std::vector<int>{-1} : t.times;
+		std::string frames;
+
+		for (size_t i = 0; i < times.size(); i++)
+		{
+			frames += std::string(i ? "," : "") + "{\"time\": " + std::to_string(times[i]) + ", \"content\": \"gfx/sprites/JorlSpin/0.png\"}";
+		}
+
+		sprites += std::string(n++ ? "," : "") + "{\"name\": \"" + t.name + "\", \"frame\": [" + frames + "]}";
 	}
 
 	ASSERT_TRUE(writeTestFile("data/sprites/structures.json", sprites + "]"));
 
 	HeroTest::SetUp();
+
+	initEffects();
 
 	clearMessage();
 }
@@ -33,6 +61,8 @@ void StructureTest::SetUp(void)
 void StructureTest::TearDown(void)
 {
 	game.plusFlags = 0;
+
+	destroyObjectives();
 
 	HeroTest::TearDown();
 }
@@ -123,4 +153,41 @@ void StructureTest::clearMessage(void)
 std::string StructureTest::message(void)
 {
 	return hud.messageText;
+}
+
+Objective *StructureTest::addObjective(const char *targetName, int totalValue, int targetValue, int required)
+{
+	Objective *o = (Objective *)calloc(1, sizeof(Objective));
+
+	copyText(o->id, targetName, sizeof(o->id));
+	copyText(o->targetName, targetName, sizeof(o->targetName));
+	copyText(o->description, targetName, sizeof(o->description));
+	o->totalValue = totalValue;
+	o->targetValue = targetValue;
+	o->required = required;
+
+	world.objectiveTail->next = o;
+	world.objectiveTail = o;
+	world.numObjectives++;
+
+	return o;
+}
+
+static void countActivation(int on)
+{
+	Counter *c = (Counter *)self;
+
+	c->activations++;
+	c->lastOn = on;
+}
+
+Counter *StructureTest::addCounter(const char *name)
+{
+	Counter *c = makeEntity<Counter>(100, 100, 8, 8);
+
+	copyText(c->name, name, sizeof(c->name));
+	c->flags = EF_WEIGHTLESS | EF_NO_CLIP | EF_GONE;
+	c->activate = countActivation;
+
+	return c;
 }

@@ -1,6 +1,6 @@
-// The hero's small world with the structures' sprites: a floor along row 20,
-// the hero standing on it at x 640, and helpers that place a structure as
-// the world loader would.
+// The hero's small world with the structures' sprites (and the flesh and
+// debris ones): a floor along row 20, the hero standing on it at x 640, and
+// helpers that place a structure as the world loader would.
 #pragma once
 
 #include <string>
@@ -10,6 +10,12 @@
 #include "system/util.h"
 
 #define FLOOR_Y (HERO_FLOOR_ROW * TILE_SIZE)
+
+struct Counter : Entity
+{
+	int activations;
+	int lastOn;
+};
 
 class StructureTest : public HeroTest
 {
@@ -34,6 +40,13 @@ class StructureTest : public HeroTest
 
 	// A key of that name in the hero's inventory, count keys of it.
 	Entity *giveKey(const char *name, int count);
+
+	// An objective at the end of the world's list.
+	Objective *addObjective(const char *targetName, int totalValue, int targetValue, int required = 1);
+
+	// A named entity that counts the activations it gets (activations, and
+	// the last on value in lastOn).
+	struct Counter *addCounter(const char *name);
 
 	// Clears the message strip, so the next message shows whatever it says.
 	void clearMessage(void);
