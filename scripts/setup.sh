@@ -14,7 +14,7 @@ packages=(
 	libpng-dev zlib1g-dev libcjson-dev libgtest-dev
 	fonts-roboto-unhinted gettext vorbis-tools sox libsox-fmt-all
 	python3 python3-pil python3-numpy
-	xvfb xauth
+	xvfb xauth xdotool
 )
 
 missing=()

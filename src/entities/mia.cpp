@@ -109,7 +109,7 @@ void miaTouch(Entity *other)
 
 	playSound(SND_TRANSPORTER, m->uniqueId & 63);
 
-	game.stats[STAT_MIAS_RESCUED]++;
+	incrementStat(STAT_MIAS_RESCUED);
 
 	updateObjective("MIA");
 }

@@ -12,6 +12,7 @@
 #include "world/map.h"
 #include "world/particles.h"
 #include "world/world.h"
+#include "world/worldLoader.h"
 
 #define DROWN_INTERVAL 30
 #define OXYGEN_REGAIN 4
@@ -348,13 +349,18 @@ AtlasImage *unitGetCurrentSprite(void)
 static int readUnitInt(cJSON *root, const char *key)
 {
 	cJSON *item = cJSON_GetObjectItem(root, key);
+	const char *typeName = ((Unit *)self)->typeName != NULL ? ((Unit *)self)->typeName : "?";
+	char what[MAX_DESCRIPTION_LENGTH];
 
 	if (!cJSON_IsNumber(item))
 	{
-		fatalError("Unit '%s' (%s) has no number \"%s\"", self->name, ((Unit *)self)->typeName != NULL ? ((Unit *)self)->typeName : "?", key);
+		fatalError("Unit '%s' (%s) has no number \"%s\"", self->name, typeName, key);
 	}
 
-	return item->valueint;
+	// Start positions and health are held to what the game can count with.
+	formatText(what, sizeof(what), "unit '%s' (%s) \"%s\"", self->name, typeName, key);
+
+	return getWorldInt(item, key, what);
 }
 
 void unitLoad(cJSON *root)

@@ -158,6 +158,14 @@ void resetGame(void)
 	initGame();
 }
 
+void incrementStat(int stat)
+{
+	if (stat >= 0 && stat < STAT_MAX && game.stats[stat] < INT_MAX)
+	{
+		game.stats[stat]++;
+	}
+}
+
 int getMissionStatus(const char *id)
 {
 	for (GameMission *m = game.missionHead.next; m != NULL; m = m->next)

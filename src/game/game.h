@@ -87,6 +87,11 @@ void resetGame(void);
 // Empties the stash and frees both lists.
 void destroyGame(void);
 
+// Counts one more of a statistic. A counter that has reached the top of its
+// range stays there: a long game (or a save file holding the largest value)
+// must never wrap round to a negative count.
+void incrementStat(int stat);
+
 // The status of the mission with the id; MS_LOCKED when it has none.
 int getMissionStatus(const char *id);
 

@@ -652,7 +652,7 @@ void initHub(void)
 	{
 		if (m->status == MS_COMPLETE)
 		{
-			game.stats[STAT_MISSIONS_COMPLETE]++;
+			incrementStat(STAT_MISSIONS_COMPLETE);
 
 			if (strcmp(m->id, FINAL_MISSION) == 0)
 			{

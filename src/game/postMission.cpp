@@ -163,6 +163,10 @@ void initPostMission(void)
 
 	LOG_DEBUG("Mission '%s' ended with status %d", world.id, postMission.status);
 
+	// Out of the mission on every road: to the post-mission screen, the hub
+	// or the ending (trophy alerts held back for play may show now).
+	app.isInMission = 0;
+
 	if (world.state == WS_ALLY_EXIT)
 	{
 		saveGameAndWorld();
@@ -186,8 +190,6 @@ void initPostMission(void)
 	}
 	else
 	{
-		app.isInMission = 0;
-
 		postMission.revealed = 0;
 		postMission.titleY = TITLE_START_Y;
 		postMission.canContinue = 0;

@@ -14,6 +14,8 @@
 #include "system/util.h"
 
 #define MAX_STORED_NUMBER 4294967295.0
+// A game file of this game is a few kilobytes.
+#define MAX_GAME_FILE_SIZE (4L * 1024 * 1024)
 
 // Everything a game file holds, read and checked before any of it is used, so
 // that a damaged file changes nothing.
@@ -267,12 +269,23 @@ static int readGameFile(const char *filename, GameFile *file, SDL_LogPriority pr
 	GameFileError error;
 	cJSON *root;
 	char *text;
+	long size;
 	int ok;
 
 	error.reason[0] = '\0';
 
-	// A save file is only ever looked for where it is named.
-	text = fileExists(filename) ? readFile(filename) : NULL;
+	// A save file is only ever looked for where it is named. A game file is a
+	// few kilobytes: one far beyond that is not read (parsed, a file of
+	// numbers takes some forty times its size in memory).
+	size = fileExists(filename) ? getFileSize(filename) : -1;
+
+	if (size > MAX_GAME_FILE_SIZE)
+	{
+		SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "'%s' is damaged: it holds %ld bytes, far more than a game file ever does", filename, size);
+		return 0;
+	}
+
+	text = size >= 0 ? readFile(filename) : NULL;
 
 	if (text == NULL)
 	{

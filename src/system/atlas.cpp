@@ -6,6 +6,7 @@
 
 #define NUM_ATLAS_BUCKETS 64
 #define ATLAS_FILE "data/atlas/atlas.json"
+#define MAX_ATLAS_SIZE 16384
 
 static AtlasImage atlas[NUM_ATLAS_BUCKETS];
 
@@ -16,6 +17,13 @@ static int getAtlasNumber(cJSON *entry, int index, const char *key)
 	if (!cJSON_IsNumber(item))
 	{
 		fatalCritical("Atlas entry %d of '%s' has no number \"%s\"", index, ATLAS_FILE, key);
+	}
+
+	// Every rectangle lies inside the atlas picture, which no renderer makes
+	// larger than this.
+	if (!(item->valuedouble >= 0 && item->valuedouble <= MAX_ATLAS_SIZE))
+	{
+		fatalCritical("Atlas entry %d of '%s': \"%s\" is %g, outside 0 to %d", index, ATLAS_FILE, key, item->valuedouble, MAX_ATLAS_SIZE);
 	}
 
 	return (int)item->valuedouble;

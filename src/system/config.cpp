@@ -126,6 +126,20 @@ void loadConfigText(const char *text)
 	cJSON_Delete(root);
 }
 
+// A window size the options screen can't offer (a hand-edited file) would
+// open a window the game can't fill, or one larger than any screen: it is
+// replaced by the default.
+static int checkWindowSize(const char *what, int value, int lo, int hi, int fallback)
+{
+	if (value < lo || value > hi)
+	{
+		LOG_WARN("config: a window %s of %d is outside %d to %d; using %d", what, value, lo, hi, fallback);
+		return fallback;
+	}
+
+	return value;
+}
+
 void initConfig(void)
 {
 	char *filename, *text;
@@ -150,8 +164,8 @@ void initConfig(void)
 		}
 	}
 
-	c->winWidth = (int)limit((float)c->winWidth, MIN_WINDOW_WIDTH, MAX_WINDOW_WIDTH);
-	c->winHeight = (int)limit((float)c->winHeight, MIN_WINDOW_HEIGHT, MAX_WINDOW_HEIGHT);
+	c->winWidth = checkWindowSize("width", c->winWidth, MIN_WINDOW_WIDTH, MAX_WINDOW_WIDTH, SCREEN_WIDTH);
+	c->winHeight = checkWindowSize("height", c->winHeight, MIN_WINDOW_HEIGHT, MAX_WINDOW_HEIGHT, SCREEN_HEIGHT);
 
 	free(filename);
 }

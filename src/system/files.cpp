@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -47,7 +48,9 @@ static const char *resolve(const char *filename)
 		return pathBuffer;
 	}
 
-	fatalNoSuchFile(pathBuffer);
+	// Named where the player would look for it: a name that already points
+	// into the data folder is not reported as "data/data/...".
+	fatalNoSuchFile(strncmp(filename, "data/", 5) == 0 ? filename : pathBuffer);
 }
 
 const char *getFileLocation(const char *filename)
@@ -205,6 +208,40 @@ static int writeWhole(FILE *fp, const char *data)
 	return ok;
 }
 
+// The temporary file beside a file being replaced is made anew: whatever
+// stands under its name (a link planted there to have the save written
+// through it, a file left by an earlier failure) is removed first, and the
+// file is created exclusively, never through a link.
+static FILE *createFreshFile(const char *path)
+{
+	int fd;
+	FILE *fp;
+
+	if (unlink(path) != 0 && errno != ENOENT)
+	{
+		LOG_WARN("Can't remove '%s' to write it anew: %s", path, strerror(errno));
+		return NULL;
+	}
+
+	fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+
+	if (fd < 0)
+	{
+		LOG_WARN("Can't create '%s': %s", path, strerror(errno));
+		return NULL;
+	}
+
+	fp = fdopen(fd, "wb");
+
+	if (fp == NULL)
+	{
+		close(fd);
+		unlink(path);
+	}
+
+	return fp;
+}
+
 int writeFile(const char *filename, const char *data)
 {
 	struct stat st;
@@ -212,8 +249,9 @@ int writeFile(const char *filename, const char *data)
 	char *tmp;
 	int ok;
 
-	// Something that is not a plain file (a device, a pipe) is written in place.
-	if (stat(filename, &st) == 0 && !S_ISREG(st.st_mode))
+	// Something that is not a plain file (a device, a pipe) is written in
+	// place. A link is not followed: like a plain file, it is replaced.
+	if (lstat(filename, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
 	{
 		fp = fopen(filename, "wb");
 
@@ -231,7 +269,7 @@ int writeFile(const char *filename, const char *data)
 	// A plain file is written beside its old self and then renamed over it, so
 	// that a crash or a full disk leaves either the old file or the new one whole.
 	tmp = buildFormattedString("%s.new", filename);
-	fp = fopen(tmp, "wb");
+	fp = createFreshFile(tmp);
 
 	if (fp == NULL)
 	{
@@ -261,6 +299,26 @@ int writeFile(const char *filename, const char *data)
 int fileExists(const char *filename)
 {
 	return exists(filename);
+}
+
+long getFileSize(const char *filename)
+{
+	struct stat st;
+
+	if (stat(filename, &st) != 0)
+	{
+		return -1;
+	}
+
+	return (long)st.st_size;
+}
+
+void initFileWrites(void)
+{
+	// Beyond a file-size limit the kernel would end the program halfway
+	// through a save; ignored, the write fails, the temporary file is removed
+	// and the failure is reported like any other.
+	signal(SIGXFSZ, SIG_IGN);
 }
 
 time_t getFileModTime(const char *filename)

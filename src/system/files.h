@@ -11,6 +11,11 @@ char *readFile(const char *filename);
 char *readCompressedFile(const char *filename);
 int writeFile(const char *filename, const char *data);
 int fileExists(const char *filename);
+// The size of the file in bytes, -1 when it can't be told.
+long getFileSize(const char *filename);
+// Start-up: a write beyond the process's file-size limit fails instead of
+// ending the program (the signal it raises is ignored).
+void initFileWrites(void);
 time_t getFileModTime(const char *filename);
 char **getFiles(const char *dir, int *count);
 int deleteFile(const char *filename);

@@ -1,5 +1,8 @@
 #include "common.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include "system/atlas.h"
 #include "system/config.h"
 #include "system/draw.h"
@@ -66,6 +69,54 @@ static void createRenderer(void)
 	}
 }
 
+// When the X server goes away (a virtual one ended, a remote display lost),
+// Xlib's own handler ends the program with exit, whose clean-up then asks
+// the dead display to restore its video mode: a full-screen game waited for
+// its answer for ever, or crashed. Nothing the clean-up does outlives the
+// process, so the game ends at once instead.
+typedef int (*XIOErrorHandler)(void *display);
+typedef XIOErrorHandler (*XSetIOErrorHandlerFunction)(XIOErrorHandler handler);
+
+static int displayLost(void *display)
+{
+	(void)display;
+
+	LOG_ERROR("The connection to the display is lost");
+
+	fflush(NULL);
+
+	_exit(1);
+}
+
+static void watchDisplay(void)
+{
+	const char *driver = SDL_GetCurrentVideoDriver();
+	void *x11;
+	XSetIOErrorHandlerFunction setHandler;
+
+	if (driver == NULL || strcmp(driver, "x11") != 0)
+	{
+		return;
+	}
+
+	// The library the video driver has loaded already, if it has.
+	x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+
+	if (x11 == NULL)
+	{
+		return;
+	}
+
+	setHandler = (XSetIOErrorHandlerFunction)dlsym(x11, "XSetIOErrorHandler");
+
+	if (setHandler != NULL)
+	{
+		setHandler(displayLost);
+	}
+
+	dlclose(x11);
+}
+
 static void openJoystick(void)
 {
 	int i, n;
@@ -120,6 +171,8 @@ void initSDL(void)
 	{
 		fatalError("Couldn't create a %dx%d window: %s", app.config.winWidth, app.config.winHeight, SDL_GetError());
 	}
+
+	watchDisplay();
 
 	SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
@@ -387,10 +440,7 @@ void runFrame(void)
 
 void doOncePerSecond(void)
 {
-	if (game.stats[STAT_TIME_PLAYED] < INT_MAX)
-	{
-		game.stats[STAT_TIME_PLAYED]++;
-	}
+	incrementStat(STAT_TIME_PLAYED);
 
 	checkStatTrophies();
 
@@ -411,6 +461,8 @@ void runGame(int argc, char *argv[])
 	memset(&dev, 0, sizeof(Dev));
 
 	atexit(cleanup);
+
+	initFileWrites();
 
 	srand((unsigned int)time(NULL));
 

@@ -234,6 +234,7 @@ void clearControls(void)
 void clearInput(void)
 {
 	SDL_Event event;
+	int quit = 0;
 
 	memset(app.keyboard, 0, sizeof(app.keyboard));
 	memset(&app.mouse, 0, sizeof(app.mouse));
@@ -241,5 +242,15 @@ void clearInput(void)
 
 	while (SDL_PollEvent(&event))
 	{
+		quit |= event.type == SDL_QUIT;
+	}
+
+	// A close of the window (or a TERM signal) during loading or a screen
+	// switch is no input to forget: it ends the program on the next frame.
+	if (quit)
+	{
+		memset(&event, 0, sizeof(event));
+		event.type = SDL_QUIT;
+		SDL_PushEvent(&event);
 	}
 }

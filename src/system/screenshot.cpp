@@ -5,6 +5,9 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "system/draw.h"
 #include "system/screenshot.h"
 #include "system/util.h"
@@ -52,6 +55,31 @@ void saveScreenshot(const char *filename)
 	onBeforePresent = takeDueScreenshot;
 }
 
+// The periodic screenshots go to a folder of the temporary tree, where
+// somebody else may have put a link under the next name: a link is never
+// written through.
+static SDL_RWops *openScreenshotFile(const char *filename)
+{
+	int fd = open(filename, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+	FILE *fp;
+
+	if (fd < 0)
+	{
+		LOG_WARN("Can't write screenshot '%s': %s", filename, strerror(errno));
+		return NULL;
+	}
+
+	fp = fdopen(fd, "wb");
+
+	if (fp == NULL)
+	{
+		close(fd);
+		return NULL;
+	}
+
+	return SDL_RWFromFP(fp, SDL_TRUE);
+}
+
 int writeScreenshot(const char *filename)
 {
 	SDL_Surface *surface;
@@ -76,9 +104,9 @@ int writeScreenshot(const char *filename)
 
 	if (SDL_RenderReadPixels(app.renderer, NULL, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0)
 	{
-		rw = SDL_RWFromFile(filename, "wb");
+		rw = openScreenshotFile(filename);
 
-		result = SDL_SavePNG_RW(surface, rw, 1);
+		result = rw != NULL ? SDL_SavePNG_RW(surface, rw, 1) : -1;
 	}
 
 	SDL_FreeSurface(surface);

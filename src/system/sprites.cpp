@@ -6,6 +6,9 @@
 #include "system/util.h"
 
 #define SPRITES_DIR "data/sprites"
+// An hour: far longer than any frame shows, and counted exactly by the float
+// of the shared animation.
+#define MAX_SPRITE_FRAME_TIME (3600 * 60)
 
 static Sprite head;
 static Sprite *tail;
@@ -62,6 +65,12 @@ static void loadSprite(cJSON *root, const char *filename)
 		if (!cJSON_IsString(content))
 		{
 			fatalCritical("Frame %d of sprite '%s' has no \"content\"", i, s->name);
+		}
+
+		// -1 holds the frame; anything beyond a frame counter's reach is damage.
+		if (!(time->valuedouble >= -1 && time->valuedouble <= MAX_SPRITE_FRAME_TIME))
+		{
+			fatalCritical("Frame %d of sprite '%s' has a \"time\" of %g: it must be -1 (held) or 0 to %d frames", i, s->name, time->valuedouble, MAX_SPRITE_FRAME_TIME);
 		}
 
 		s->times[i] = (int)time->valuedouble;

@@ -86,9 +86,10 @@ float getAngle(int x1, int y1, int x2, int y2)
 
 void getSlope(int x1, int y1, int x2, int y2, float *dx, float *dy)
 {
-	int ex = x1 - x2;
-	int ey = y1 - y2;
-	int steps = MAX(abs(ex), abs(ey));
+	// Worked out wide: the points may lie at the ends of an int.
+	long long ex = (long long)x1 - x2;
+	long long ey = (long long)y1 - y2;
+	long long steps = MAX(llabs(ex), llabs(ey));
 
 	if (steps == 0)
 	{
@@ -209,7 +210,7 @@ char *buildFormattedString(const char *format, ...)
 	return s;
 }
 
-char *strtok_r(char *str, const char *delim, char **savePtr)
+char *strtok_r(char *str, const char *delim, char **savePtr) noexcept
 {
 	char *token;
 

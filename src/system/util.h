@@ -21,7 +21,8 @@ void *resize(void *array, int oldSize, int newSize);
 char *buildFormattedString(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Not every platform has a re-entrant tokenizer; this is the one the game uses.
-char *strtok_r(char *str, const char *delim, char **savePtr);
+// (noexcept, as the C library declares its own)
+char *strtok_r(char *str, const char *delim, char **savePtr) noexcept;
 
 // Length of the longest prefix of text (at most maxBytes bytes) that does not
 // end inside a UTF-8 character.

@@ -86,6 +86,20 @@ static int getInt(cJSON *object, const char *key)
 	return cJSON_IsNumber(node) ? node->valueint : 0;
 }
 
+// A widget's box lies on the 1280 by 720 interface layer ("x" may be -1,
+// centred): a number beyond it would only overflow the sums the menus make.
+static int getPlace(cJSON *object, const char *key, int lo, int hi, const char *name, const char *filename)
+{
+	cJSON *node = cJSON_GetObjectItem(object, key);
+
+	if (cJSON_IsNumber(node) && !(node->valuedouble >= lo && node->valuedouble <= hi))
+	{
+		fatalError("Widget '%s' of '%s': \"%s\" is %g, outside %d to %d", name, filename, key, node->valuedouble, lo, hi);
+	}
+
+	return getInt(object, key);
+}
+
 static char *copyOption(const char *start, size_t length)
 {
 	std::string option(start, length);
@@ -181,10 +195,10 @@ static void loadWidget(cJSON *object, const char *filename, int index)
 	{
 		fatalError("Widget '%s' of '%s' has no widget type: '%s'", w->name, filename, type);
 	}
-	w->w = getInt(object, "w");
-	w->h = getInt(object, "h");
-	w->x = getInt(object, "x");
-	w->y = getInt(object, "y");
+	w->w = getPlace(object, "w", 0, SCREEN_WIDTH, w->name, filename);
+	w->h = getPlace(object, "h", 0, SCREEN_HEIGHT, w->name, filename);
+	w->x = getPlace(object, "x", -1, SCREEN_WIDTH, w->name, filename);
+	w->y = getPlace(object, "y", 0, SCREEN_HEIGHT, w->name, filename);
 
 	if (w->x == -1)
 	{

@@ -47,6 +47,7 @@ struct Rider
 };
 
 static Rider riders[MAX_RIDERS];
+static int ridersWarned;
 static Marker markers[NUM_MARKERS];
 static SDL_Texture *atlasTexture;
 
@@ -109,7 +110,12 @@ static void addRider(Entity *e, Entity *lift)
 		}
 	}
 
-	LOG_WARN("Couldn't add rider: out of array space.");
+	// Once a world: a crowd on one lift would write it every frame.
+	if (!ridersWarned)
+	{
+		LOG_WARN("Couldn't add rider: out of array space.");
+		ridersWarned = 1;
+	}
 }
 
 static int isObserved(Entity *e)
@@ -408,11 +414,18 @@ static int hasGroundAhead(Entity *e, float nx)
 	int py = (int)(e->y + e->h + 1);
 	int col, row;
 
-	for (Entity *o : getAllEntsWithin(px, py, e->w, EDGE_PROBE_DEPTH))
+	if (hasContactBudget())
 	{
-		if (o != e && o->isSolid && collision(px, py, e->w, 8, (int)o->x, (int)o->y, o->w, o->h))
+		Candidates candidates = getAllEntsWithin(px, py, e->w, EDGE_PROBE_DEPTH);
+
+		spendContactBudget(candidates.size());
+
+		for (Entity *o : candidates)
 		{
-			return 1;
+			if (o != e && o->isSolid && collision(px, py, e->w, 8, (int)o->x, (int)o->y, o->w, o->h))
+			{
+				return 1;
+			}
 		}
 	}
 
@@ -598,7 +611,16 @@ static void checkLiquids(Entity *e)
 
 static void findLift(Entity *e)
 {
-	for (Entity *lift : getAllEntsWithin((int)e->x, (int)e->y, e->w, e->h + 8))
+	if (!hasContactBudget())
+	{
+		return;
+	}
+
+	Candidates candidates = getAllEntsWithin((int)e->x, (int)e->y, e->w, e->h + 8);
+
+	spendContactBudget(candidates.size());
+
+	for (Entity *lift : candidates)
 	{
 		if (lift == e || lift->type != ET_LIFT)
 		{
@@ -805,6 +827,8 @@ void doEntities(void)
 
 	memset(riders, 0, sizeof(riders));
 
+	startContactFrame();
+
 	advanceMarkers();
 
 	viewCentreX = camera.x + app.config.winWidth / 2;
@@ -968,6 +992,9 @@ void initEntities(void)
 	int mx, my;
 
 	atlasTexture = getTexture(ATLAS_TEXTURE)->texture;
+
+	ridersWarned = 0;
+	resetContactWarnings();
 
 	for (int i = 0; i < NUM_MARKERS; i++)
 	{

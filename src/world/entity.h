@@ -144,6 +144,9 @@ struct Entity
 	// Where the quadtree keeps this entity (none while it is out of the
 	// tree), so it is always removed from the place it was stored.
 	Quadtree *quadtreeNode;
+	// Its slot in that node, so that taking it out costs the same however
+	// many entities share the node.
+	int quadtreeSlot;
 };
 
 // The entity every operation acts on.

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "entities/ally/teeka.h"
+#include "entities/bosses/eyeDroidCommander.h"
+#include "entities/bosses/smerpBoss.h"
+#include "entities/bosses/tankCommander.h"
 #include "entities/enemies/cannon.h"
 #include "entities/enemies/evilSmerp.h"
 #include "entities/enemies/eyeDroid.h"
@@ -48,13 +52,13 @@ const EntityDefinitionEntry entityDefinitionTable[NUM_ENTITY_DEFINITIONS] = {
 	{"PlasmaEyeDroid", initPlasmaEyeDroid},
 	{"PlasmaSmerp", initPlasmaSmerp},
 	{"Cannon", initCannon},
-	{"Blaze", NULL},
-	{"Frost", NULL},
-	{"EyeDroidCommander", NULL},
-	{"TankCommander", NULL},
+	{"Blaze", initBlaze},
+	{"Frost", initFrost},
+	{"EyeDroidCommander", initEyeDroidCommander},
+	{"TankCommander", initTankCommander},
 	{"Jorl", initJorl},
 	{"MIA", initMIA},
-	{"Teeka", NULL},
+	{"Teeka", initTeeka},
 	{"Item", initItem},
 	{"BronzeKey", initBronzeKey},
 	{"SilverKey", initSilverKey},
@@ -137,19 +141,49 @@ Entity *createEntity(const char *name)
 	fatalError("No such entity definition '%s'", name);
 }
 
+int isGenericEntityType(const char *name)
+{
+	return strcmp(name, "GenericEvilSmerp") == 0 || strcmp(name, "GenericEyeDroid") == 0;
+}
+
+Entity *createEntityFromStem(const char *stem, const char *family)
+{
+	std::string name = std::string(stem) + family;
+
+	if (isGenericEntityType(name.c_str()))
+	{
+		fatalError("Can't create a '%s' from the enemy stem '%s': it makes no concrete kind", name.c_str(), stem);
+	}
+
+	return createEntity(name.c_str());
+}
+
+const char *getEnemyStemProblem(const char *stem)
+{
+	static std::string problem;
+
+	for (const char *family : {"Smerp", "EyeDroid"})
+	{
+		std::string name = std::string(stem) + family;
+
+		if (isGenericEntityType(name.c_str()))
+		{
+			problem = "has the stem '" + std::string(stem) + "', which makes the generic kind '" + name + "' instead of a concrete one";
+			return problem.c_str();
+		}
+	}
+
+	return NULL;
+}
+
 static Entity *createGeneric(const char *family)
 {
-	std::string name;
-
 	if (world.numEntityTypes <= 0 || world.entityTypes == NULL)
 	{
 		fatalError("Can't create a '%s': world '%s' names no enemy types", family, world.id);
 	}
 
-	name = world.entityTypes[rand() % world.numEntityTypes];
-	name += family;
-
-	return createEntity(name.c_str());
+	return createEntityFromStem(world.entityTypes[rand() % world.numEntityTypes], family);
 }
 
 Entity *initGenericEvilSmerp(void)

@@ -13,24 +13,64 @@
 #define PUSH_FACTOR 0.35
 
 Entity *touched[MAX_TOUCHED];
+static int numTouched;
+static int touchedWarned;
+
+static long contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
+static int budgetWarned;
 
 void clearTouched(void)
 {
-	memset(touched, 0, sizeof(touched));
+	memset(touched, 0, sizeof(Entity *) * (size_t)numTouched);
+	numTouched = 0;
 }
 
 void addTouched(Entity *e)
 {
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	if (numTouched < MAX_TOUCHED)
 	{
-		if (touched[i] == NULL)
-		{
-			touched[i] = e;
-			return;
-		}
+		touched[numTouched++] = e;
+		return;
 	}
 
-	LOG_WARN("Couldn't add touched: out of array space.");
+	if (!touchedWarned)
+	{
+		LOG_WARN("Couldn't add touched: out of array space.");
+		touchedWarned = 1;
+	}
+}
+
+void startContactFrame(void)
+{
+	contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
+}
+
+int hasContactBudget(void)
+{
+	if (contactBudget > 0)
+	{
+		return 1;
+	}
+
+	if (!budgetWarned)
+	{
+		LOG_WARN("Too many entities in one place: the rest of this frame's contacts are left out");
+		budgetWarned = 1;
+	}
+
+	return 0;
+}
+
+void spendContactBudget(int candidates)
+{
+	contactBudget -= candidates;
+}
+
+void resetContactWarnings(void)
+{
+	touchedWarned = 0;
+	budgetWarned = 0;
+	contactBudget = MAX_CONTACT_CANDIDATES_PER_FRAME;
 }
 
 void forgetTouched(Entity *e)
@@ -122,7 +162,16 @@ void moveToOthers(float dx, float dy, Position *p)
 		int repeat = 0;
 		int overlapped = 0;
 
-		for (Entity *e : getAllEntsWithin(r.x, r.y, r.w, r.h))
+		if (!hasContactBudget())
+		{
+			return;
+		}
+
+		Candidates candidates = getAllEntsWithin(r.x, r.y, r.w, r.h);
+
+		spendContactBudget(candidates.size());
+
+		for (Entity *e : candidates)
 		{
 			SDL_Rect b;
 

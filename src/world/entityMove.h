@@ -18,10 +18,27 @@ struct Position
 extern Entity *touched[MAX_TOUCHED];
 
 void clearTouched(void);
-// Puts e in the first free slot; a full list drops it with a warning.
+// Puts e in the next slot; a full list drops it (with one warning a world:
+// a crowd stacked in one place would otherwise write it every frame).
 void addTouched(Entity *e);
 // Clears every slot that holds e.
 void forgetTouched(Entity *e);
+
+// The work of one frame's entity contacts is bounded, however many entities
+// are stacked in one place: every query for the entities near a mover (its
+// moves, the lift below it, the ground ahead of a walker) spends the
+// candidates it returns from a budget far beyond what a real fight asks; once
+// it is spent, the frame's remaining movers meet only the map. Running out is
+// logged once a world.
+#define MAX_CONTACT_CANDIDATES_PER_FRAME 500000
+
+// The entity update starts each frame's budget.
+void startContactFrame(void);
+// Whether the frame may still look for contacts; spend what the query found.
+int hasContactBudget(void);
+void spendContactBudget(int candidates);
+// A new world warns again of the limits it meets.
+void resetContactWarnings(void);
 
 // The caller gives the movement on one axis and 0 on the other.
 void moveToOthers(float dx, float dy, Position *p);

@@ -57,7 +57,7 @@ static void countKill(Entity *e, Entity *owner, int radius)
 {
 	if (owner != NULL && owner->type == ET_ENEMY && e->type == ET_ENEMY && isEyeDroidKind(owner))
 	{
-		game.stats[STAT_EYE_DROID_EXPLOSION_KILLS]++;
+		incrementStat(STAT_EYE_DROID_EXPLOSION_KILLS);
 	}
 
 	e->dx = (float)rrnd(-(radius / 8), radius / 8);

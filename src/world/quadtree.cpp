@@ -24,6 +24,9 @@ struct CandidateBuffer
 	Entity **ents;
 	int capacity;
 	int count;
+
+	// The buffers outlive every world: the last ones go at exit.
+	~CandidateBuffer() { free(ents); }
 };
 
 static std::vector<std::unique_ptr<CandidateBuffer>> candidateBuffers;
@@ -145,7 +148,6 @@ void destroyQuadtree(Quadtree *root)
 	// Buffers still in use by a running query are kept.
 	while ((int)candidateBuffers.size() > queryDepth && !candidateBuffers.empty())
 	{
-		free(candidateBuffers.back()->ents);
 		candidateBuffers.pop_back();
 	}
 }
@@ -187,29 +189,41 @@ static int getQuadrant(const Quadtree *node, int x, int y, int w, int h)
 static void takeOut(Entity *e, Quadtree *node)
 {
 	int n = node->numEnts;
-	int i, j;
+	int i, j, slot = e->quadtreeSlot;
 
-	for (i = 0; i < node->capacity; i++)
+	if (e->quadtreeNode == node && slot >= 0 && slot < n && node->ents[slot] == e)
 	{
-		if (node->ents[i] == e)
-		{
-			node->ents[i] = NULL;
-			node->numEnts--;
-		}
+		// The last entry takes its place: the entries still held come first,
+		// in an order that is not kept.
+		node->ents[slot] = node->ents[n - 1];
+		node->ents[slot]->quadtreeSlot = slot;
+		node->ents[n - 1] = NULL;
+		node->numEnts--;
 	}
-
-	// The entries still held come first.
-	for (i = 0, j = 0; i < n && i < node->capacity; i++)
+	else
 	{
-		if (node->ents[i] != NULL)
+		for (i = 0; i < node->capacity; i++)
 		{
-			node->ents[j++] = node->ents[i];
+			if (node->ents[i] == e)
+			{
+				node->ents[i] = NULL;
+				node->numEnts--;
+			}
 		}
-	}
 
-	while (j < n && j < node->capacity)
-	{
-		node->ents[j++] = NULL;
+		for (i = 0, j = 0; i < n && i < node->capacity; i++)
+		{
+			if (node->ents[i] != NULL)
+			{
+				node->ents[i]->quadtreeSlot = j;
+				node->ents[j++] = node->ents[i];
+			}
+		}
+
+		while (j < n && j < node->capacity)
+		{
+			node->ents[j++] = NULL;
+		}
 	}
 
 	if (node->numEnts <= 0)
@@ -270,6 +284,7 @@ void addToQuadtree(Entity *e, Quadtree *root)
 		node->capacity = newCapacity;
 	}
 
+	e->quadtreeSlot = node->numEnts;
 	node->ents[node->numEnts++] = e;
 
 	e->quadtreeNode = node;

@@ -67,7 +67,7 @@ static void trySpawn(void)
 	Entity *hero = world.player;
 	MapBounds *b = &world.map.bounds;
 	Entity *e, *saved;
-	std::string name;
+	const char *family;
 	double a, b1, c, d;
 	int r, x, y, mx, my;
 
@@ -92,13 +92,12 @@ static void trySpawn(void)
 		return;
 	}
 
-	name = world.entityTypes[r % world.numEntityTypes];
-	name += (rand() & 1) ? "Smerp" : "EyeDroid";
+	family = (rand() & 1) ? "Smerp" : "EyeDroid";
 
 	mx = x / TILE_SIZE;
 	my = y / TILE_SIZE;
 
-	e = createEntity(name.c_str());
+	e = createEntityFromStem(world.entityTypes[r % world.numEntityTypes], family);
 
 	saved = swapSelf(e);
 

@@ -10,6 +10,7 @@
 #include "game/hub.h"
 #include "game/options.h"
 #include "game/postMission.h"
+#include "game/radar.h"
 #include "game/title.h"
 #include "game/trophies.h"
 #include "system/atlas.h"
@@ -302,7 +303,7 @@ void initWorld(void)
 		playMusic(1);
 	}
 
-	game.stats[STAT_MISSIONS_PLAYED]++;
+	incrementStat(STAT_MISSIONS_PLAYED);
 
 	app.delegate.logic = doWorld;
 	app.delegate.draw = drawWorld;
@@ -460,6 +461,13 @@ static void doPlaying(void)
 				pauseSound(1);
 				clearControl(CONTROL_PAUSE);
 				return;
+			}
+
+			if (isControl(CONTROL_MAP))
+			{
+				pauseSound(1);
+				initRadar();
+				clearControl(CONTROL_MAP);
 			}
 
 			if (isEscapeHeld())
@@ -954,13 +962,13 @@ void completeAllObjectives(void)
 		if (e->type == ET_KEY && !(e->flags & EF_GONE))
 		{
 			e->alive = ALIVE_DEAD;
-			game.stats[STAT_KEYS_FOUND]++;
+			incrementStat(STAT_KEYS_FOUND);
 		}
 
 		if (e->type == ET_MIA)
 		{
 			e->alive = ALIVE_DEAD;
-			game.stats[STAT_MIAS_RESCUED]++;
+			incrementStat(STAT_MIAS_RESCUED);
 		}
 	}
 

@@ -51,6 +51,70 @@ static const char *getRequiredString(cJSON *parent, const char *key, const char 
 	return item->valuestring;
 }
 
+struct WorldNumberRange
+{
+	const char *key;
+	int lo, hi;
+};
+
+static const WorldNumberRange worldNumberRanges[] = {
+	{"x", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"y", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"w", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"h", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"tx", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"ty", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"startX", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"startY", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"closedX", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"closedY", WORLD_MIN_COORDINATE, WORLD_MAX_COORDINATE},
+	{"speed", 0, WORLD_MAX_SPEED},
+	{"health", 0, WORLD_MAX_COUNT},
+	{"healthMax", 0, WORLD_MAX_COUNT},
+	{"waitTime", 0, WORLD_MAX_COUNT},
+	{"onTime", 0, WORLD_MAX_COUNT},
+	{"offTime", 0, WORLD_MAX_COUNT},
+	{"thinkTime", 0, WORLD_MAX_COUNT},
+	{"requiredPower", 0, WORLD_MAX_COUNT},
+	{"totalValue", 0, WORLD_MAX_COUNT},
+	{"targetValue", 0, WORLD_MAX_COUNT},
+	{"currentValue", 0, WORLD_MAX_COUNT},
+	// the next uniqueId: every entity made from here on counts it up
+	{"entityCounter", 0, INT_MAX / 2},
+};
+
+int isWorldNumberInRange(const char *key, double value, int *lo, int *hi)
+{
+	for (const WorldNumberRange &r : worldNumberRanges)
+	{
+		if (strcmp(r.key, key) == 0)
+		{
+			if (lo != NULL)
+			{
+				*lo = r.lo;
+				*hi = r.hi;
+			}
+
+			return value >= r.lo && value <= r.hi;
+		}
+	}
+
+	// Any int: valueint holds the number within an int's range.
+	return 1;
+}
+
+int getWorldInt(const cJSON *item, const char *key, const char *what)
+{
+	int lo = 0, hi = 0;
+
+	if (!isWorldNumberInRange(key, item->valuedouble, &lo, &hi))
+	{
+		fatalError("World file '%s': %s is out of range (%d to %d): %g", sourceFile != NULL ? sourceFile : "?", what, lo, hi, item->valuedouble);
+	}
+
+	return item->valueint;
+}
+
 static int getRequiredInt(cJSON *parent, const char *key, const char *where)
 {
 	cJSON *item = getRequiredItem(parent, key, where);
@@ -62,26 +126,11 @@ static int getRequiredInt(cJSON *parent, const char *key, const char *where)
 		rejectWorld(name.c_str(), "is not a number");
 	}
 
-	return item->valueint;
+	std::string what = "'" + (where != NULL ? std::string(where) + "." + key : std::string(key)) + "'";
+
+	return getWorldInt(item, key, what.c_str());
 }
 
-// Positions and sizes in pixels: within a map's size of the map, as the
-// hero's are, so that sums and distances of them stay far inside an int.
-static int getRequiredCoordinate(cJSON *parent, const char *key, const char *where)
-{
-	int v = getRequiredInt(parent, key, where);
-	double d = cJSON_GetObjectItem(parent, key)->valuedouble;
-
-	if (!(d >= -MAP_PIXEL_WIDTH && d <= 2 * MAP_PIXEL_WIDTH))
-	{
-		std::string name = std::string(where) + "." + key;
-		std::string problem = "is out of range (" + std::to_string(-MAP_PIXEL_WIDTH) + " to " + std::to_string(2 * MAP_PIXEL_WIDTH) + ")";
-
-		rejectWorld(name.c_str(), problem.c_str());
-	}
-
-	return v;
-}
 
 static cJSON *getRequiredArray(cJSON *parent, const char *key)
 {
@@ -239,10 +288,10 @@ static void loadTriggers(cJSON *root)
 		copyText(t->name, getRequiredString(node, "name", "triggers"), sizeof(t->name));
 		copyText(t->targetNames, getRequiredString(node, "targetNames", "triggers"), sizeof(t->targetNames));
 		copyText(t->message, getTranslatedString(getRequiredString(node, "message", "triggers")), sizeof(t->message));
-		t->x = getRequiredCoordinate(node, "x", "triggers");
-		t->y = getRequiredCoordinate(node, "y", "triggers");
-		t->w = getRequiredCoordinate(node, "w", "triggers");
-		t->h = getRequiredCoordinate(node, "h", "triggers");
+		t->x = getRequiredInt(node, "x", "triggers");
+		t->y = getRequiredInt(node, "y", "triggers");
+		t->w = getRequiredInt(node, "w", "triggers");
+		t->h = getRequiredInt(node, "h", "triggers");
 
 		if (game.plusFlags & PLUS_MIRROR_WORLD)
 		{
@@ -312,8 +361,8 @@ static void loadEntities(cJSON *root)
 			copyText(self->name, name->valuestring, sizeof(self->name));
 		}
 
-		self->x = (float)getRequiredCoordinate(node, "x", "entities");
-		self->y = (float)getRequiredCoordinate(node, "y", "entities");
+		self->x = (float)getRequiredInt(node, "x", "entities");
+		self->y = (float)getRequiredInt(node, "y", "entities");
 
 		self->load(node);
 
@@ -511,6 +560,18 @@ void loadWorld(const char *id)
 	if (world.minEnemySpawnTime > 0 && world.numEntityTypes == 0)
 	{
 		rejectWorld("enemyTypes", "names no enemy type, but enemies spawn (minEnemySpawnTime is above 0)");
+	}
+
+	// The generic kinds and the spawner make their enemies from the stems:
+	// none may make a generic kind again.
+	for (int i = 0; i < world.numEntityTypes; i++)
+	{
+		const char *problem = getEnemyStemProblem(world.entityTypes[i]);
+
+		if (problem != NULL)
+		{
+			rejectWorld("enemyTypes", problem);
+		}
 	}
 
 	if (world.minEnemySpawnTime > 0)

@@ -20,3 +20,23 @@ void saveEnemyTypes(cJSON *root);
 
 // Whether the entity factory can create an entity of that definition name.
 int isLoadableEntityType(const char *name);
+
+// The numbers of a world file that the game counts with are held to ranges
+// it can use: positions and sizes ("x", "tx", "startX", "w" ...) lie within a
+// map's size of the map, so that a mirrored world's 12800 - x or the sum of
+// two never leaves an int; speeds reach at most a tile a frame; health,
+// times in frames or seconds and counts stop at a million. The readers of
+// the entity kinds take every number through getWorldInt: a number outside
+// its key's range refuses the world with a message naming the file and what
+// the number is (what: "Lift 'lift1' \"tx\""). A key without a range takes
+// any int.
+#define WORLD_MIN_COORDINATE (-12800)
+#define WORLD_MAX_COORDINATE (2 * 12800)
+#define WORLD_MAX_SPEED 64
+#define WORLD_MAX_COUNT 1000000
+
+// The int of a number item of the world file under key (cut toward zero),
+// when it lies in the key's range.
+int getWorldInt(const cJSON *item, const char *key, const char *what);
+// Whether a number may stand under key; the range when it has one.
+int isWorldNumberInRange(const char *key, double value, int *lo, int *hi);

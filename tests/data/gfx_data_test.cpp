@@ -521,6 +521,33 @@ TEST(GfxData, SpriteSetsAgreeWhereTheGameSwapsThemWithoutAReset)
 	EXPECT_GT(g.atlas.at(g.sprites.at("TankTrackRight").frames[0].content).w, 32);
 }
 
+TEST(GfxData, TheTankStandsOnItsTrackWithItsGunLevelWithTheHero)
+{
+	const GfxData &g = gfx();
+	ASSERT_TRUE(g.loaded) << g.error;
+
+	auto size = [&g](const char *sprite) { return g.atlas.at(g.sprites.at(sprite).frames[0].content); };
+
+	// The turret's collision box is its top 66 pixels; the track stands in
+	// the strip under it, at the turret's y + 66, and fills it to the floor.
+	const int body = 66, muzzle = 30;
+	int strip = size("TankCommanderRight").h - body;
+	int hero = size("JorlRight").h;
+
+	EXPECT_EQ(size("TankTrackRight").h, strip);
+	EXPECT_EQ(size("TankCommanderLeft").h, size("TankCommanderRight").h);
+	EXPECT_EQ(size("TankCommanderDie").h, size("TankCommanderRight").h);
+
+	// The hero's pistol shot, fired standing on the floor, meets the turret
+	// and not the immune track in front of it.
+	int shotTop = hero / 2 - 3;
+	EXPECT_LT(strip, hero - shotTop - size("BulletRight").h) << "the shot reaches down into the track";
+
+	// The turret's missiles leave the muzzle at the height of a standing
+	// hero's head.
+	EXPECT_LT(size("TankCommanderRight").h - muzzle - size("MissileRight").h, hero);
+}
+
 TEST(GfxData, AtlasPictureDecodesAtItsStatedSize)
 {
 	SDL_Surface *s = IMG_Load(dataPath("gfx/atlas/atlas.png").c_str());

@@ -22,8 +22,8 @@ namespace
 
 const std::string mapsDir = std::string(SOURCE_DIR) + "/data/maps/";
 
-const std::set<std::string> keyKinds = {"BronzeKey",    "SilverKey",     "GoldKey",      "RedKeycard",
-										"BlueKeycard",  "GreenKeycard",  "YellowKeycard", "WhiteKeycard"};
+const std::set<std::string> keyKinds = {"BronzeKey",   "SilverKey",    "GoldKey",       "RedKeycard",
+										"BlueKeycard", "GreenKeycard", "YellowKeycard", "WhiteKeycard"};
 
 // The stems the spawner can turn into both a Smerp and an EyeDroid.
 const std::set<std::string> stems = {"Pistol", "MachineGun", "Grenade", "Shotgun", "Laser", "SpreadGun", "Plasma"};

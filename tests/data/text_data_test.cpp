@@ -22,6 +22,7 @@
 #include "system/sound.h"
 #include "system/util.h"
 #include "test_support.h"
+#include "system/sound_support.h"
 
 namespace fs = std::filesystem;
 
@@ -405,6 +406,17 @@ std::vector<std::pair<std::string, std::string>> readCatalogueEntries(const std:
 	return entries;
 }
 
+// Put back at the end of a test that loaded a catalogue: the interface
+// strings point into the catalogue, and the tests after it expect English.
+struct EnglishAfterwards
+{
+	~EnglishAfterwards()
+	{
+		initLanguage(GAME_NAME, "zz");
+		initStrings();
+	}
+};
+
 void loadGermanCatalogue(void)
 {
 	std::string mo = slurp(catalogueFile);
@@ -536,7 +548,7 @@ TEST(SoundData, EverySoundOfTheTableIsThereAndDecodes)
 	}
 	EXPECT_EQ((int)seen.size(), 46);
 
-	Mix_CloseAudio();
+	closeTestMixer();
 	Mix_Quit();
 	SDL_Quit();
 }
@@ -620,7 +632,7 @@ TEST(SoundData, MusicTracksDecodeAndLastLongEnough)
 	EXPECT_GE(Mix_MusicDuration(credits), 110.0);
 	Mix_FreeMusic(credits);
 
-	Mix_CloseAudio();
+	closeTestMixer();
 	Mix_Quit();
 	SDL_Quit();
 }
@@ -777,6 +789,7 @@ TEST(WidgetData, SettingsWidgetsMatchTheConfiguration)
 
 TEST(WidgetData, WidgetsFitTheirScreensInEnglishAndGerman)
 {
+	EnglishAfterwards restoreEnglish;
 	GlyphMeasure measure;
 	if (!measure.open())
 	{
@@ -873,6 +886,7 @@ TEST(WidgetData, WidgetsFitTheirScreensInEnglishAndGerman)
 
 TEST(CatalogueData, EveryTranslatedTextHasAGermanTranslation)
 {
+	EnglishAfterwards restoreEnglish;
 	std::vector<std::string> texts = translatedTexts();
 	initLanguage(GAME_NAME, "zz");
 	loadGermanCatalogue();
@@ -901,6 +915,7 @@ TEST(CatalogueData, EveryTranslatedTextHasAGermanTranslation)
 
 TEST(CatalogueData, TextsFitTheirPanelsInEnglishAndGerman)
 {
+	EnglishAfterwards restoreEnglish;
 	GlyphMeasure measure;
 	if (!measure.open())
 	{

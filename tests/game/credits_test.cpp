@@ -73,6 +73,10 @@ protected:
 
 	void TearDown() override
 	{
+		// A test may have read the ending in German.
+		initLanguage(LOCALE_DOMAIN, "zz");
+		initStrings();
+
 		destroyGame();
 		destroyLookups();
 

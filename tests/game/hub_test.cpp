@@ -12,6 +12,7 @@
 #include "system/atlas.h"
 #include "system/locale.h"
 #include "system/sprites.h"
+#include "system/text.h"
 #include "system/textures.h"
 #include "system/util.h"
 #include "system/widgets.h"
@@ -902,6 +903,9 @@ TEST_F(HubDrawTest, BlipsAreRedToPlayAndYellowToFinishAndDoneMissionsHaveNone)
 
 TEST_F(HubDrawTest, ThePanelsDrawOverADimmedMap)
 {
+	installFont(readTestFile(std::string(FIXTURE_DIR) + "/game/data/locale/characters.dat"));
+	initFonts();
+
 	writeMissions({{"fresh", "", 100, 300}, {"teeka", "", 700, 300}});
 	copyText(game.keys[0].type, "GoldKey", sizeof(game.keys[0].type));
 	game.keys[0].num = 3;
@@ -914,16 +918,73 @@ TEST_F(HubDrawTest, ThePanelsDrawOverADimmedMap)
 	clickAt(mapX(100), mapY(300));
 	ASSERT_NE(hub.selectedMission, nullptr);
 
+	auto white = [](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200 && p.a > 200; };
+	auto onUi = [this](int x, int y) {
+		SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+		Pixel p = readPixel(x, y);
+		SDL_SetRenderTarget(app.renderer, app.backBuffer);
+		return p;
+	};
+	auto textIn = [this, white](SDL_Rect area) {
+		SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+		SDL_Rect box = findPixels(area, white);
+		SDL_SetRenderTarget(app.renderer, app.backBuffer);
+		return box;
+	};
+	// A box of the key stash: its outline at the left edge, its middle.
+	auto boxEdge = [](int i) { return 270 + 95 * i; };
+
 	drawFrame();
 
 	// Outside the panel the map is dimmed.
 	EXPECT_LT(readPixel(100, 700).b, 200);
 
+	// The mission panel: its frame, the name, the description, the stash.
+	EXPECT_TRUE(white(onUi(240, 300))) << "the panel's outline";
+	EXPECT_TRUE(white(onUi(1039, 300)));
+	Pixel fill = onUi(900, 300);
+	EXPECT_TRUE(fill.r == 0 && fill.a == 192) << "its fill";
+	SDL_Rect name = textIn({240, 105, 800, 45});
+	EXPECT_GT(name.w, 60) << "the name";
+	EXPECT_NEAR(name.x + name.w / 2, 640, 3) << "centred";
+	SDL_Rect description = textIn({250, 180, 780, 40});
+	EXPECT_NEAR(description.x, 255, 3) << "the description, from the left";
+	EXPECT_GT(textIn({560, 405, 160, 35}).w, 30) << "the stash's title";
+
+	for (int i = 0; i < 8; i++)
+	{
+		EXPECT_TRUE(white(onUi(boxEdge(i), 500))) << "box " << i;
+		EXPECT_TRUE(white(onUi(boxEdge(i) + 64, 500))) << "box " << i;
+	}
+
+	Pixel key = onUi(boxEdge(0) + 32, 513);
+	EXPECT_TRUE(key.r == 0 && key.g == 255 && key.b == 0) << "the gold key's picture (the test's green block)";
+	SDL_Rect count = textIn({boxEdge(0) + 30, 476, 32, 24});
+	EXPECT_GT(count.w, 0) << "its count";
+	EXPECT_NEAR(count.x + count.w, boxEdge(0) + 60, 3) << "right-aligned";
+	EXPECT_EQ(textIn({boxEdge(1) + 30, 476, 32, 24}).w, 0) << "an empty slot has no count";
+	Pixel empty = onUi(boxEdge(1) + 32, 513);
+	EXPECT_TRUE(empty.g == 0 && empty.a < 255) << "nor a picture";
+	EXPECT_GT(textIn({390, 570, 500, 40}).w, 300) << "the panel's buttons";
+
+	// The mission-plus panel: the options instead of the description and keys.
 	hub.showMissionPlus = 1;
 	showWidgetGroup("missionPlus");
 
 	drawFrame();
 
+	EXPECT_TRUE(white(onUi(240, 300)));
+	EXPECT_GT(textIn({240, 105, 800, 45}).w, 60) << "the name";
+	SDL_Rect configuration = textIn({240, 155, 800, 40});
+	EXPECT_GT(configuration.w, 100) << "the configuration title";
+	EXPECT_NEAR(configuration.x + configuration.w / 2, 640, 3);
+	EXPECT_EQ(textIn({250, 185, 70, 25}).w, 0) << "no description";
+	EXPECT_FALSE(white(onUi(boxEdge(0), 504))) << "no stash";
+	EXPECT_FALSE(white(onUi(boxEdge(7), 504)));
+	EXPECT_GT(textIn({330, 215, 380, 280}).w, 100) << "the options";
+
+	// The menu: its frame and buttons over the dimmed map, no panel.
+	hub.showMissionPlus = 0;
 	hub.selectedMission = NULL;
 	hub.state = HS_MENU;
 	showWidgetGroup("hub");
@@ -931,6 +992,12 @@ TEST_F(HubDrawTest, ThePanelsDrawOverADimmedMap)
 	drawFrame();
 
 	EXPECT_LT(readPixel(100, 700).b, 200);
+	SDL_Rect frame = getWidgetFrame();
+	ASSERT_GT(frame.w, 0);
+	EXPECT_TRUE(white(onUi(frame.x, frame.y + frame.h / 2))) << "the menu's frame";
+	EXPECT_GT(textIn({frame.x + 2, frame.y + 2, frame.w - 4, frame.h - 4}).w, 50) << "its buttons";
+	EXPECT_FALSE(white(onUi(240, 300))) << "no mission panel";
+	EXPECT_FALSE(white(onUi(boxEdge(0), 504))) << "no stash";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "system/widgets.h"
 #include "test_support.h"
 #include "world/world.h"
+#include "system/sound_support.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +86,7 @@ protected:
 		destroyGame();
 		destroyLookups();
 
-		Mix_CloseAudio();
+		closeTestMixer();
 		SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
 		GraphicsTest::TearDown();

@@ -10,6 +10,7 @@
 #include "game/hub.h"
 #include "game/postMission.h"
 #include "game/save.h"
+#include "game/trophies.h"
 #include "system/files.h"
 #include "system/sprites.h"
 #include "system/util.h"
@@ -307,6 +308,14 @@ TEST_F(PostMissionTest, AllyExitCommitsAndLeaves)
 {
 	writeTestFile("data/misc/ending.txt", "The end.\n");
 	start("{}", "teeka");
+
+	// A trophy earned in the final mission, announced only outside missions.
+	app.config.trophyAlert = 2;
+	initTrophies();
+	awardTrophy("BEACH");
+	doTrophyAlerts();
+	EXPECT_EQ(getAlertTrophy(), nullptr) << "held back during play";
+
 	world.allObjectivesComplete = 1;
 	finish();
 
@@ -314,6 +323,11 @@ TEST_F(PostMissionTest, AllyExitCommitsAndLeaves)
 	EXPECT_TRUE(fileExists("saves/0/teeka.json"));
 	EXPECT_EQ(world.player, nullptr);
 	EXPECT_EQ(app.delegate.logic, doEnding) << "the ending follows";
+	EXPECT_EQ(app.isInMission, 0);
+
+	doTrophyAlerts();
+	ASSERT_NE(getAlertTrophy(), nullptr) << "announced on the ending";
+	EXPECT_STREQ(getAlertTrophy()->id, "BEACH");
 }
 
 TEST_F(PostMissionTest, GameOverRetryAndHubRollBackWithoutRecordingTheStatus)

@@ -11,6 +11,7 @@
 #include <utime.h>
 
 #include "game/save.h"
+#include "log_capture.h"
 #include "game/trophies.h"
 
 namespace fs = std::filesystem;
@@ -501,7 +502,7 @@ static void saveUnderFileSizeLimit(rlim_t limit)
 {
 	struct rlimit rl = {limit, limit};
 
-	signal(SIGXFSZ, SIG_IGN);
+	initFileWrites();
 	setrlimit(RLIMIT_FSIZE, &rl);
 	saveGame(0);
 }
@@ -516,7 +517,8 @@ static int saveWithFileSizeLimit(rlim_t limit)
 	{
 		struct rlimit rl = {limit, limit};
 
-		signal(SIGXFSZ, SIG_IGN);
+		// As the game does at start-up: past the limit the write fails.
+		initFileWrites();
 		setrlimit(RLIMIT_FSIZE, &rl);
 		SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_CRITICAL);
 		saveGame(0);
@@ -549,6 +551,67 @@ TEST_F(GameRecord, AWriteThatFailsHalfWayKeepsTheOldSaveWhole)
 	EXPECT_EQ(game.cells, 6);
 
 	EXPECT_EXIT(saveUnderFileSizeLimit(old.size() / 2), testing::ExitedWithCode(1), "Failed to save game");
+}
+
+// The game itself under a file-size limit: it once died of the signal with
+// a half-written temporary file beside the save.
+TEST_F(GameRecord, TheGameUnderAFileSizeLimitReportsTheFailedSave)
+{
+	installGameFixture();
+
+	game.saveSlot = 0;
+	game.cells = 7;
+	saveGame(0);
+	std::string old = readTestFile(slotPath(0));
+
+	struct rlimit saved, limit;
+	getrlimit(RLIMIT_FSIZE, &saved);
+	limit = saved;
+	limit.rlim_cur = 1024;
+
+	// (the limit holds for the game started now, and for its log)
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+	RunResult r = runGameBinary("-world beachApproach", 20.0);
+	setrlimit(RLIMIT_FSIZE, &saved);
+
+	EXPECT_FALSE(r.timedOut) << r.output;
+	EXPECT_EQ(r.status, 1) << r.output;
+	EXPECT_NE(r.output.find("Failed to save game"), std::string::npos) << r.output;
+
+	EXPECT_EQ(readTestFile(slotPath(0)), old);
+	EXPECT_FALSE(fs::exists("saves/0/game.json.new"));
+}
+
+// A save file of this game is a few kilobytes: one of megabytes (a huge
+// array under a key the game doesn't know once took gigabytes to parse) is
+// refused unread, and kept.
+TEST_F(GameRecord, AGameFileOfMegabytesIsRefusedUnread)
+{
+	std::string big = gameFileWith("", "");
+	std::string padding = ", \"padding\": [";
+
+	for (int i = 0; i < 1200000; i++)
+	{
+		padding += i ? ",0" : "0";
+	}
+
+	big.insert(big.rfind('}'), padding + "]");
+	ASSERT_GT(big.size(), 2u * 1024 * 1024);
+	ASSERT_TRUE(writeTestFile(slotPath(3), big));
+
+	// Below the limit it is an ordinary game file with a key too many.
+	loadGame(3);
+	EXPECT_EQ(game.stats[STAT_DEATHS], 3);
+
+	big.insert(big.rfind(']'), std::string(3 * 1024 * 1024, ' '));
+	ASSERT_TRUE(writeTestFile(slotPath(3), big));
+
+	LogCapture log;
+
+	EXPECT_EQ(std::string(getSaveSlotLabel(slotPath(3).c_str())), "");
+	EXPECT_TRUE(log.contains("far more than a game file ever does"));
+	EXPECT_EXIT(loadGame(3), testing::ExitedWithCode(1), "Corrupt save file: saves/3/game.json");
+	EXPECT_EQ(readTestFile(slotPath(3)).size(), big.size());
 }
 
 TEST_F(GameRecord, SavingOutsideTheFiveSlotsIsRefused)

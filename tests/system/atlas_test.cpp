@@ -62,9 +62,12 @@ TEST_F(Textures, LoadOnceAndKeepTheNameAsAsked)
 	EXPECT_NE(cut->texture, nullptr);
 	EXPECT_EQ(getTexture((cutName + "cc").c_str()), cut);
 
+	// (the new record may well sit where the freed one was, so the log tells)
 	destroyTextures();
 	initTextures();
-	EXPECT_NE(getTexture("gfx/atlas/atlas.png"), atlas) << "emptied caches load again";
+	log.lines.clear();
+	EXPECT_NE(getTexture("gfx/atlas/atlas.png")->texture, nullptr);
+	EXPECT_EQ(log.count("Loading gfx/atlas/atlas.png"), 1) << "emptied caches load again";
 }
 
 TEST_F(Textures, MissingTextureFileIsFatal)
@@ -146,6 +149,8 @@ TEST_F(Atlas, DamagedIndexIsFatal)
 		{R"([{"filename": "a.png", "x": 0, "y": 0, "w": 4, "h": 4}, {"x": 0, "y": 0, "w": 4, "h": 4}])", "Atlas entry 1 of 'data/atlas/atlas.json' has no \"filename\""},
 		{R"([{"filename": "a.png", "x": "0", "y": 0, "w": 4, "h": 4}])", "has no number \"x\""},
 		{R"([{"filename": "a.png", )", "is not a JSON array"},
+		{R"([{"filename": "a.png", "x": 0, "y": -1, "w": 4, "h": 4}])", "Atlas entry 0 of 'data/atlas/atlas.json': \"y\" is -1, outside 0 to 16384"},
+		{R"([{"filename": "a.png", "x": 0, "y": 0, "w": 16385, "h": 4}])", "\"w\" is 16385, outside 0 to 16384"},
 	};
 
 	for (auto &c : cases)
@@ -153,6 +158,10 @@ TEST_F(Atlas, DamagedIndexIsFatal)
 		writeAtlasJson(c.json);
 		EXPECT_EXIT(initAtlas(), testing::ExitedWithCode(1), c.message) << c.json;
 	}
+
+	// An "x" beyond an int once overflowed its conversion.
+	writeAtlasJson(readTestFile(std::string(FIXTURE_DIR) + "/hostile/atlas_min.json"));
+	EXPECT_EXIT(initAtlas(), testing::ExitedWithCode(1), "Atlas entry 0 of 'data/atlas/atlas.json': \"x\" is 1e\\+10, outside 0 to 16384");
 
 	fs::remove("data/atlas/atlas.json");
 	EXPECT_EXIT(initAtlas(), testing::ExitedWithCode(1), "atlas.json");

@@ -6,6 +6,7 @@
 #include "common.h"
 #include "system/config.h"
 #include "system/lookup.h"
+#include "log_capture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -66,26 +67,43 @@ TEST_F(Configuration, DefaultsWithoutAFile)
 	EXPECT_FALSE(fs::exists("saves/config.json"));
 }
 
-TEST_F(Configuration, WindowSizeIsClampedWhateverTheFileSays)
+// A size outside what the options screen offers (1280 to 7680 by 720 to
+// 4320) once left a black window until the file was mended: each such width
+// or height is logged and replaced by the default.
+TEST_F(Configuration, AWindowSizeTheOptionsDontAllowIsReplacedByTheDefault)
 {
 	struct Case
 	{
 		const char *text;
 		int w, h;
+		int warnings;
 	} cases[] = {
-		{"{\"winWidth\": 800, \"winHeight\": 10000}", 1280, 4320},
-		{"{\"winWidth\": 1920.9, \"winHeight\": 1080}", 1920, 1080},
-		{"{\"winWidth\": 99999, \"winHeight\": -5}", 7680, 720},
-		// numbers far beyond an int are held at its ends, not wrapped
-		{"{\"winWidth\": 1e30, \"winHeight\": -1e30}", 7680, 720},
+		{"{\"winWidth\": -5, \"winHeight\": 99999999}", 1280, 720, 2},
+		{"{\"winWidth\": 800, \"winHeight\": 10000}", 1280, 720, 2},
+		{"{\"winWidth\": 1920.9, \"winHeight\": 1080}", 1920, 1080, 0},
+		{"{\"winWidth\": 7680, \"winHeight\": 4320}", 7680, 4320, 0},
+		{"{\"winWidth\": 7681, \"winHeight\": 719}", 1280, 720, 2},
+		{"{\"winWidth\": 2560, \"winHeight\": 100}", 2560, 720, 1},
+		// numbers far beyond an int are held at its ends, then replaced
+		{"{\"winWidth\": 1e30, \"winHeight\": -1e30}", 1280, 720, 2},
 	};
 
 	for (const Case &c : cases)
 	{
+		LogCapture log;
+
 		load(c.text);
 		EXPECT_EQ(app.config.winWidth, c.w) << c.text;
 		EXPECT_EQ(app.config.winHeight, c.h) << c.text;
+		EXPECT_EQ(log.count("config: a window "), c.warnings) << c.text;
 	}
+
+	LogCapture log;
+
+	load("{\"winWidth\": -5, \"winHeight\": 99999999}");
+
+	EXPECT_TRUE(log.contains("config: a window width of -5 is outside 1280 to 7680; using 1280"));
+	EXPECT_TRUE(log.contains("config: a window height of 99999999 is outside 720 to 4320; using 720"));
 }
 
 TEST_F(Configuration, VolumesBloodAndAlertsAreHeldInTheirRanges)

@@ -66,6 +66,10 @@ TEST(FilesDeathTest, MissingDataFileIsFatal)
 {
 	EXPECT_EXIT(readFile("nowhere.json"), testing::ExitedWithCode(1), "No such file 'data/nowhere.json'");
 	EXPECT_EXIT(getFiles("noFolder", nullptr), testing::ExitedWithCode(1), "No such file 'data/noFolder'");
+
+	// A name that points into the data folder already is named as it stands
+	// (a missing world was once reported as 'data/data/maps/<id>.json').
+	EXPECT_EXIT(readFile("data/maps/nowhere.json"), testing::ExitedWithCode(1), "No such file 'data/maps/nowhere.json'");
 }
 
 TEST(Files, ReadFileRefusesWhatIsNotAPlainFile)
@@ -130,6 +134,39 @@ TEST(Files, FailedWriteKeepsTheOldFile)
 
 	EXPECT_EQ(writeFile("keep/game.json", "new"), 0);
 	EXPECT_EQ(readTestFile("keep/game.json"), "old\n");
+}
+
+// A link planted where the temporary file goes was once written through,
+// overwriting its target, and the saved file became that link.
+TEST(Files, WritingNeverGoesThroughALink)
+{
+	writeTestFile("victim.txt", "precious\n");
+	writeTestFile("links/game.json", "old\n");
+
+	fs::create_symlink(fs::absolute("victim.txt"), "links/game.json.new");
+
+	EXPECT_EQ(writeFile("links/game.json", "new"), 1);
+
+	EXPECT_EQ(readTestFile("victim.txt"), "precious\n");
+	EXPECT_FALSE(fs::is_symlink("links/game.json"));
+	EXPECT_EQ(readTestFile("links/game.json"), "new\n");
+	EXPECT_FALSE(fs::exists(fs::symlink_status("links/game.json.new")));
+
+	// A link in the place of the file itself is replaced, not followed.
+	fs::create_symlink(fs::absolute("victim.txt"), "links/config.json");
+
+	EXPECT_EQ(writeFile("links/config.json", "settings"), 1);
+
+	EXPECT_EQ(readTestFile("victim.txt"), "precious\n");
+	EXPECT_FALSE(fs::is_symlink("links/config.json"));
+	EXPECT_EQ(readTestFile("links/config.json"), "settings\n");
+
+	// A leftover temporary file of an earlier failure is made anew.
+	writeTestFile("links/game.json.new", "half a save");
+
+	EXPECT_EQ(writeFile("links/game.json", "newer"), 1);
+	EXPECT_EQ(readTestFile("links/game.json"), "newer\n");
+	EXPECT_FALSE(fs::exists("links/game.json.new"));
 }
 
 TEST(Files, DeleteAndRename)

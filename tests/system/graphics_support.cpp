@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "system/draw.h"
+#include "system/text.h"
 #include "system/textures.h"
 #include "test_support.h"
 
@@ -40,6 +41,10 @@ void GraphicsTest::openWindow(int w, int h)
 void GraphicsTest::TearDown()
 {
 	onBeforePresent = NULL;
+
+	// The glyph sheet was baked for this renderer and goes with it: the next
+	// test draws no text until it bakes its own, as in a fresh process.
+	currentFont = NULL;
 
 	destroyTextures();
 

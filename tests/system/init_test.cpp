@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common.h"
 #include "system/init.h"
 #include "test_support.h"
@@ -172,4 +177,121 @@ TEST(Game, RefusesAWorldIdThatIsAPath)
 
 	EXPECT_NE(r.output.find("'../x' is not a world id"), std::string::npos) << r.output;
 	EXPECT_FALSE(fs::exists("../x.json"));
+}
+
+// Starts a virtual X server on a display number it chooses itself; its pid,
+// or -1 when there is none to start.
+static pid_t startVirtualDisplay(std::string *display)
+{
+	int fds[2];
+	char number[32] = "";
+	pid_t pid;
+
+	if (system("command -v Xvfb >/dev/null 2>&1") != 0 || pipe(fds) != 0)
+	{
+		return -1;
+	}
+
+	pid = fork();
+
+	if (pid == 0)
+	{
+		close(fds[0]);
+		std::string fd = std::to_string(fds[1]);
+		int devnull = open("/dev/null", O_WRONLY);
+		dup2(devnull, 1);
+		dup2(devnull, 2);
+		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char *)nullptr);
+		_exit(127);
+	}
+
+	close(fds[1]);
+
+	ssize_t n = read(fds[0], number, sizeof(number) - 1);
+	close(fds[0]);
+
+	if (n <= 0)
+	{
+		kill(pid, SIGKILL);
+		waitpid(pid, NULL, 0);
+		return -1;
+	}
+
+	number[n] = '\0';
+	*display = ":" + std::to_string(atoi(number));
+
+	// Until its socket is there to connect to.
+	std::string socket = "/tmp/.X11-unix/X" + std::to_string(atoi(number));
+
+	for (int i = 0; i < 500 && !fs::exists(socket); i++)
+	{
+		usleep(10000);
+	}
+
+	return pid;
+}
+
+// Full screen under a virtual X server that goes away: the clean-up at exit
+// once asked the dead display to restore its mode and waited for ever (or
+// crashed in the C library). The game ends at once, with status 1.
+TEST(Game, ALostDisplayEndsAFullScreenGame)
+{
+	std::string display;
+	pid_t server = startVirtualDisplay(&display);
+
+	if (server < 0)
+	{
+		GTEST_SKIP() << "no virtual X server to start";
+	}
+
+	installGameFixture();
+	ASSERT_TRUE(writeTestFile("saves/config.json", "{\"fullscreen\": 1}\n"));
+
+	pid_t game = fork();
+
+	if (game == 0)
+	{
+		setenv("DISPLAY", display.c_str(), 1);
+		setenv("SDL_VIDEODRIVER", "x11", 1);
+		unsetenv("SDL_RENDER_DRIVER");
+		std::string command = std::string("exec ") + GAME_BINARY + " >game-output.log 2>&1";
+		execl("/bin/sh", "sh", "-c", command.c_str(), (char *)nullptr);
+		_exit(127);
+	}
+
+	// Until the title is up, then the server ends.
+	sleep(3);
+	kill(server, SIGTERM);
+	waitpid(server, NULL, 0);
+
+	int status = 0;
+	bool ended = false;
+
+	for (int i = 0; i < 1000 && !ended; i++)
+	{
+		ended = waitpid(game, &status, WNOHANG) == game;
+
+		if (!ended)
+		{
+			usleep(10000);
+		}
+	}
+
+	if (!ended)
+	{
+		kill(game, SIGKILL);
+		waitpid(game, &status, 0);
+	}
+
+	std::string output = readTestFile("game-output.log");
+
+	if (ended && output.find("x11 not available") != std::string::npos)
+	{
+		GTEST_SKIP() << "the virtual X server took no clients\n" << output;
+	}
+
+	ASSERT_TRUE(ended) << "the game ran on without its display\n" << output;
+	EXPECT_TRUE(WIFEXITED(status)) << output;
+	EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+	EXPECT_NE(output.find("The connection to the display is lost"), std::string::npos) << output;
 }

@@ -343,7 +343,7 @@ TEST_F(Input, ClearControlsForgetsKeysAndButtonsOnly)
 	EXPECT_EQ(app.mouse.button[SDL_BUTTON_LEFT], 1);
 }
 
-TEST_F(Input, ClearInputDiscardsPendingEventsAndAQuit)
+TEST_F(Input, ClearInputDiscardsPendingEventsButKeepsAQuit)
 {
 	SDL_Event quit;
 
@@ -366,8 +366,15 @@ TEST_F(Input, ClearInputDiscardsPendingEventsAndAQuit)
 	EXPECT_EQ(app.mouse.x, 0);
 	EXPECT_EQ(app.joypadAxis[0], 20000);
 
-	handleInput(); // would exit on the quit
-	EXPECT_EQ(app.keyboard[SDL_SCANCODE_D], 0);
+	// The key went with the discarded events; the window's close (once lost
+	// here, so that a game closed while loading ran on) is still pending and
+	// ends the program on the next frame.
+	SDL_Event pending[4];
+	SDL_PumpEvents();
+	ASSERT_EQ(SDL_PeepEvents(pending, 4, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+	EXPECT_EQ(pending[0].type, (Uint32)SDL_QUIT);
+
+	EXPECT_EXIT(handleInput(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Input, ClosingTheWindowExitsWithStatusZero)

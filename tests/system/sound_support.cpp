@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "common.h"
@@ -29,6 +30,13 @@ std::string makeWav(double seconds, double frequency, int rate)
 	auto u16 = [](uint16_t v) { return std::string{(char)v, (char)(v >> 8)}; };
 
 	return "RIFF" + u32(36 + (uint32_t)pcm.size()) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(2) + u32(rate) + u32(rate * 4) + u16(4) + u16(16) + "data" + u32((uint32_t)pcm.size()) + pcm;
+}
+
+void closeTestMixer(void)
+{
+	destroySounds();
+	Mix_AllocateChannels(0);
+	Mix_CloseAudio();
 }
 
 void writeAllSounds(double seconds)

@@ -24,13 +24,16 @@ protected:
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
 		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
 		Mix_AllocateChannels(MAX_SND_CHANNELS);
+
+		// Nothing loaded yet, whatever a screen test before left.
+		destroySounds();
 	}
 
 	void TearDown() override
 	{
 		world.player = NULL;
 		destroySounds();
-		Mix_CloseAudio();
+		closeTestMixer();
 		SDL_QuitSubSystem(SDL_INIT_AUDIO);
 		std::filesystem::remove_all("sound");
 		std::filesystem::remove_all("music");
@@ -310,7 +313,7 @@ template <typename Play> std::string record(Play play)
 	}
 
 	destroySounds();
-	Mix_CloseAudio();
+	closeTestMixer();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
 

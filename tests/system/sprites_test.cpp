@@ -134,6 +134,8 @@ TEST_F(Sprites, BadDefinitionsAreFatalNamingTheSprite)
 		{R"([{"name": "Timeless", "frame": [{"content": "gfx/test/red.png"}]}])", "Frame 0 of sprite 'Timeless' has no \"time\""},
 		{R"([{"name": "Blank", "frame": [{"time": 1, "content": "gfx/test/red.png"}, {"time": 1}]}])", "Frame 1 of sprite 'Blank' has no \"content\""},
 		{R"([{"name": "Broken", )", "'data/sprites/s.json' is not a JSON array of sprites"},
+		{R"([{"name": "Slow", "frame": [{"time": -2, "content": "gfx/test/red.png"}]}])", "Frame 0 of sprite 'Slow' has a \"time\" of -2: it must be -1 .held. or 0 to 216000 frames"},
+		{R"([{"name": "Slow", "frame": [{"time": 1, "content": "gfx/test/red.png"}, {"time": 216001, "content": "gfx/test/red.png"}]}])", "Frame 1 of sprite 'Slow' has a \"time\" of 216001"},
 	};
 
 	for (auto &c : cases)
@@ -141,4 +143,8 @@ TEST_F(Sprites, BadDefinitionsAreFatalNamingTheSprite)
 		writeTestFile("data/sprites/s.json", c.json);
 		EXPECT_EXIT(initSprites(), testing::ExitedWithCode(1), c.message) << c.json;
 	}
+
+	// A time beyond an int once overflowed its conversion.
+	writeTestFile("data/sprites/s.json", readTestFile(std::string(FIXTURE_DIR) + "/hostile/sprites_min.json"));
+	EXPECT_EXIT(initSprites(), testing::ExitedWithCode(1), "Frame 0 of sprite 's' has a \"time\" of 1e\\+10");
 }

@@ -10,6 +10,7 @@
 #include "system/sound.h"
 #include "system/widgets.h"
 #include "test_support.h"
+#include "system/sound_support.h"
 
 namespace fs = std::filesystem;
 
@@ -157,12 +158,31 @@ TEST_F(Widgets, BadDefinitionsEndTheProgram)
 		{"[{\"name\": \"x\", \"group\": \"g\"}]", "type"},
 		{"[{\"name\": \"x\", \"group\": \"g\", ", "99_bad.json"},
 		{"{\"name\": \"x\"}", "99_bad.json"},
+		{"[{\"name\": \"x\", \"group\": \"g\", \"type\": \"WT_BUTTON\", \"x\": -2}]", "Widget 'x' of 'data/widgets/99_bad.json': \"x\" is -2, outside -1 to 1280"},
+		{"[{\"name\": \"x\", \"group\": \"g\", \"type\": \"WT_BUTTON\", \"h\": 721}]", "\"h\" is 721, outside 0 to 720"},
 	};
 
 	for (const Case &c : cases)
 	{
 		writeTestFile("data/widgets/99_bad.json", c.text);
 		EXPECT_EXIT(initWidgets(), testing::ExitedWithCode(1), c.message) << c.text;
+	}
+
+	// Boxes at the ends of an int once overflowed the centring and the frame.
+	struct
+	{
+		const char *fixture;
+		const char *message;
+	} hostile[] = {
+		{"widgets_min1.json", "Widget 'n' of 'data/widgets/99_bad.json': \"w\" is 2.14748e\\+09, outside 0 to 1280"},
+		{"widgets_min2.json", "\"y\" is 2.14748e\\+09, outside 0 to 720"},
+		{"widgets_min3.json", "\"w\" is -2.14748e\\+09, outside 0 to 1280"},
+	};
+
+	for (const auto &h : hostile)
+	{
+		writeTestFile("data/widgets/99_bad.json", readTestFile(std::string(FIXTURE_DIR) + "/hostile/" + h.fixture));
+		EXPECT_EXIT(initWidgets(), testing::ExitedWithCode(1), h.message) << h.fixture;
 	}
 }
 
@@ -516,7 +536,9 @@ TEST_F(Widgets, TransitionsLastAtLeastAQuarterSecondAndDropInput)
 		SDL_Delay(c.loading);
 		endSectionTransition();
 		Uint32 taken = SDL_GetTicks() - start;
-		EXPECT_GE(taken, c.atLeast) << c.loading;
+		// The tick counter and the sleep may run on clocks a hair apart, and
+		// the counter truncates to whole milliseconds.
+		EXPECT_GE(taken + 1, c.atLeast) << c.loading;
 		EXPECT_LE(taken, c.atMost) << c.loading;
 	}
 
@@ -569,7 +591,7 @@ class WidgetSounds : public Widgets
 	void TearDown() override
 	{
 		destroySounds();
-		Mix_CloseAudio();
+		closeTestMixer();
 		SDL_Quit();
 		Widgets::TearDown();
 	}

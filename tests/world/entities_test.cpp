@@ -1,5 +1,7 @@
 #include "world/world_test_support.h"
 
+#include <set>
+
 #include "entities/items/item.h"
 #include "entities/unit.h"
 #include "system/atlas.h"
@@ -317,11 +319,11 @@ TEST_F(EntityUpdate, ARiderStandingOnTwoLiftsIsCarriedByBoth)
 
 	steps(1);
 
+	// One entry for each lift, in whatever order the tree gave them.
 	Entity *first = NULL, *second = NULL;
 	EXPECT_EQ(getRider(0, &first), rider);
 	EXPECT_EQ(getRider(1, &second), rider);
-	EXPECT_EQ(first, left);
-	EXPECT_EQ(second, right);
+	EXPECT_EQ(std::set<Entity *>({first, second}), std::set<Entity *>({left, right}));
 
 	EXPECT_FLOAT_EQ(rider->x, 650 + 2 * 3) << "each lift carries it along";
 
@@ -589,7 +591,7 @@ TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 
 	Mix_HaltChannel(-1);
 	destroySounds();
-	Mix_CloseAudio();
+	closeTestMixer();
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -805,4 +807,27 @@ TEST_F(EntityUpdate, DrawingOrderPutsHigherTypesFirst)
 	EXPECT_EQ(list[0], b);
 	EXPECT_EQ(list[1], c);
 	EXPECT_EQ(list[2], a);
+}
+
+// A crowd stacked on one spot (a world file with thousands of hearts in one
+// place once wrote the full-list warning for every pair, every frame, and
+// took minutes a frame): the warning comes once, and frames stay short.
+TEST_F(EntityUpdate, AStackedCrowdWarnsOnceAndKeepsFramesShort)
+{
+	for (int i = 0; i < 20000; i++)
+	{
+		addEntity(400, 20 * TILE_SIZE - 24, 24, 24, ET_ITEM);
+	}
+
+	LogCapture log;
+	Uint32 start = SDL_GetTicks();
+
+	steps(5);
+
+	// Far beyond what a frame takes here (a few milliseconds), far below
+	// what it took before (many seconds, also under the sanitizers).
+	EXPECT_LT(SDL_GetTicks() - start, 15000u);
+
+	EXPECT_EQ(log.count("Couldn't add touched: out of array space."), 1);
+	EXPECT_LE(log.count("Too many entities in one place"), 1);
 }

@@ -138,25 +138,12 @@ TEST_F(EntityFactoryTest, NamesMatchExactly)
 	EXPECT_EXIT(createEntity(""), testing::ExitedWithCode(1), "No such entity definition ''");
 }
 
-TEST_F(EntityFactoryTest, AKindNotYetBuiltIsAFatalMiss)
+TEST_F(EntityFactoryTest, EveryDefinitionHasACreator)
 {
-	const char *missing = NULL;
-
 	for (const EntityDefinitionEntry &entry : entityDefinitionTable)
 	{
-		if (entry.init == NULL)
-		{
-			missing = entry.name;
-			break;
-		}
+		EXPECT_NE(entry.init, nullptr) << entry.name;
 	}
-
-	if (missing == NULL)
-	{
-		GTEST_SKIP() << "every kind is built";
-	}
-
-	EXPECT_EXIT(createEntity(missing), testing::ExitedWithCode(1), std::string("No such entity definition '") + missing + "'");
 }
 
 TEST_F(EntityFactoryTest, GenericEnemiesPickAStemAtRandom)
@@ -208,4 +195,36 @@ TEST_F(EntityFactoryTest, GenericEnemiesWithoutAKindOfThatStemAreFatal)
 
 		EXPECT_EXIT(createEntity(c.definition), testing::ExitedWithCode(1), c.message);
 	}
+}
+
+// A stem that makes a generic kind again would send the generic creator (or
+// the spawner) round for ever: it ends the program instead.
+TEST_F(EntityFactoryTest, AStemThatMakesAGenericKindIsRefusedNotFollowed)
+{
+	struct Case
+	{
+		const char *stem;
+		const char *definition;
+		const char *message;
+	} cases[] = {
+		{"GenericEvil", "GenericEvilSmerp", "Can't create a 'GenericEvilSmerp' from the enemy stem 'GenericEvil': it makes no concrete kind"},
+		{"Generic", "GenericEyeDroid", "Can't create a 'GenericEyeDroid' from the enemy stem 'Generic': it makes no concrete kind"},
+	};
+
+	for (const Case &c : cases)
+	{
+		setStems({c.stem});
+
+		EXPECT_EXIT(createEntity(c.definition), testing::ExitedWithCode(1), c.message);
+		EXPECT_EXIT(createEntityFromStem(c.stem, strstr(c.definition, "Smerp") ? "Smerp" : "EyeDroid"), testing::ExitedWithCode(1), c.message);
+	}
+}
+
+TEST_F(EntityFactoryTest, AStemMayNeverMakeAGenericKind)
+{
+	EXPECT_EQ(getEnemyStemProblem("Pistol"), nullptr);
+	EXPECT_EQ(getEnemyStemProblem("Aqua"), nullptr);
+
+	EXPECT_STREQ(getEnemyStemProblem("GenericEvil"), "has the stem 'GenericEvil', which makes the generic kind 'GenericEvilSmerp' instead of a concrete one");
+	EXPECT_STREQ(getEnemyStemProblem("Generic"), "has the stem 'Generic', which makes the generic kind 'GenericEyeDroid' instead of a concrete one");
 }

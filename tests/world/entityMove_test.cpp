@@ -406,5 +406,16 @@ TEST_F(EntityMoveTest, AFullTouchedListDropsContactsWithAWarning)
 	moveToOthers(5, 0, &p);
 
 	EXPECT_EQ(touchedCount(), MAX_TOUCHED);
-	EXPECT_EQ(log.count("Couldn't add touched: out of array space."), 4);
+
+	// Said once a world, however often the list fills.
+	moveToOthers(5, 0, &p);
+	moveToOthers(5, 0, &p);
+
+	EXPECT_EQ(touchedCount(), MAX_TOUCHED);
+	EXPECT_EQ(log.count("Couldn't add touched: out of array space."), 1);
+
+	resetContactWarnings();
+	moveToOthers(5, 0, &p);
+
+	EXPECT_EQ(log.count("Couldn't add touched: out of array space."), 2);
 }

@@ -187,6 +187,8 @@ void WorldFixture::SetUp()
 		{"filename": "gfx/test/shot.png", "x": 0, "y": 0, "w": 12, "h": 6},
 		{"filename": "gfx/test/item.png", "x": 0, "y": 0, "w": 24, "h": 24},
 		{"filename": "gfx/main/missionFailed.png", "x": 0, "y": 0, "w": 64, "h": 32},
+		{"filename": "gfx/radar/background.png", "x": 32, "y": 0, "w": 32, "h": 32},
+		{"filename": "gfx/radar/arrow.png", "x": 0, "y": 16, "w": 16, "h": 16},
 		{"filename": "gfx/test/bit.png", "x": 0, "y": 0, "w": 8, "h": 8},
 		{"filename": "gfx/test/wide.png", "x": 0, "y": 0, "w": 96, "h": 64}
 	])");

@@ -10,7 +10,8 @@
 
 // The hero is the game's own (40 x 56 here); the items, keys, hearts, cells
 // and drops show 24 x 24 sprites of their own names ("DataCard" for a
-// mission item). Test kinds, by definition name:
+// mission item); the radar's background is the atlas's blue block and its
+// arrow the white one. Test kinds, by definition name:
 //   "TestThing"    a plain object (64 x 64) that keeps a "value" and saves it
 //   "TestTarget"   the same, a mission target
 //   "TestBoss"     a boss: writes nothing when saved, as the bosses do

@@ -358,6 +358,11 @@ TEST_F(WorldFile, UnusableWorldFilesAreRejectedNamingFileAndKey)
 	EXPECT_EQ(world.entityTail->y, 25600);
 }
 
+TEST_F(WorldFile, AMissingWorldIsNamedWhereThePlayerLooksForIt)
+{
+	EXPECT_EXIT(loadWorld("nowhere"), testing::ExitedWithCode(1), "No such file 'data/maps/nowhere.json'");
+}
+
 TEST_F(WorldFile, FailedWriteIsFatal)
 {
 	compileWorld("unwritable", worldJson("unwritable", ""), defaultGrid());

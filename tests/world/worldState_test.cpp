@@ -8,6 +8,7 @@
 #include "game/hub.h"
 #include "game/postMission.h"
 #include "game/save.h"
+#include "system/draw.h"
 #include "system/sprites.h"
 #include "system/text.h"
 #include "system/util.h"
@@ -51,6 +52,27 @@ class WorldState : public WorldFixture
 		return false;
 	}
 };
+
+// A game file may hold a statistic at the top of an int (the loader holds
+// larger ones there): the next mission start once wrapped it round.
+TEST_F(WorldState, AStatisticAtItsTopStaysThereWhenAMissionStarts)
+{
+	ASSERT_TRUE(writeTestFile("saves/0/game.json", readTestFile(std::string(FIXTURE_DIR) + "/hostile/game_missions_played_max.game.json")));
+	loadGame(0);
+	ASSERT_EQ(game.stats[STAT_MISSIONS_PLAYED], INT_MAX);
+
+	startDefault();
+
+	EXPECT_EQ(game.stats[STAT_MISSIONS_PLAYED], INT_MAX);
+
+	// Every counter saturates alike.
+	for (int i = 0; i < STAT_MAX; i++)
+	{
+		game.stats[i] = INT_MAX;
+		incrementStat(i);
+		EXPECT_EQ(game.stats[i], INT_MAX) << i;
+	}
+}
 
 TEST_F(WorldState, IntroHidesTheHeroUntilAcceptedThenFreezesThirtyFrames)
 {
@@ -578,6 +600,10 @@ TEST_F(WorldState, RandomMissionTargetIsATargetOrTheHero)
 	}
 }
 
+// What each state draws, read back from the world view and the interface
+// layer. The background is the test atlas picture stretched over the window:
+// red over (0, 0, 320, 360), and the mission-failed picture is that atlas
+// too, 64 by 32, red at its top-left and blue at its right half.
 TEST_F(WorldState, DrawingEachStateRunsOnTheSoftwareRenderer)
 {
 	installFont(readTestFile(std::string(FIXTURE_DIR) + "/game/data/locale/characters.dat"));
@@ -585,22 +611,104 @@ TEST_F(WorldState, DrawingEachStateRunsOnTheSoftwareRenderer)
 
 	startDefault("testWorld", R"({"entities": [{"type": "TestTarget", "name": "t", "at": "J", "dx": 100}]})");
 
-	for (int state : {WS_INTRO, WS_PLAYING, WS_PAUSED, WS_GAME_OVER, WS_COMPLETE})
-	{
-		world.state = state;
-		world.gameOverTimer = -200;
-		runFrames(2);
+	auto isColour = [](Pixel p, int r, int g, int b) { return std::abs(p.r - r) <= 1 && std::abs(p.g - g) <= 1 && std::abs(p.b - b) <= 1; };
+	auto white = [](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200 && p.a > 200; };
+	// the panel's outline, blended over its own half-dark fill
+	auto outline = [](Pixel p) { return p.r > 150 && p.a > 200; };
+	auto draw = [this](SDL_Texture *target) {
+		prepareScene();
 		drawWorld();
-	}
+		EXPECT_EQ(SDL_GetRenderTarget(app.renderer), app.backBuffer) << "back on the world view";
+		SDL_SetRenderTarget(app.renderer, target);
+	};
+	SDL_Rect prompt = {400, 638, 480, 40};
 
-	for (int p : {PAUSE_MENU, PAUSE_QUIT})
-	{
-		world.state = WS_PLAYING;
-		pauseState = p;
-		drawWorld();
-	}
+	// The intro: the world dimmed under the objectives panel with its prompt.
+	ASSERT_EQ(world.state, WS_INTRO);
+	runFrames(2);
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 127, 0, 0)) << "the world, dimmed";
+	SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+	EXPECT_TRUE(outline(readPixel(240, 300))) << "the panel's outline";
+	EXPECT_GT(findPixels(prompt, white).w, 0) << "the prompt";
 
+	acceptIntro();
+
+	// Play: the world as it is, with the HUD.
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 255, 0, 0)) << "the world";
+	EXPECT_TRUE(isColour(readPixel(36, 17), 0, 225, 0)) << "the health bar";
+	SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+	EXPECT_EQ(readPixel(240, 300).a, 0) << "no panel";
+
+	// A freeze shows nothing at all.
+	world.freezeFrames = 10;
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 0, 0, 0));
+	EXPECT_TRUE(isColour(readPixel(36, 17), 0, 0, 0));
+	world.freezeFrames = 0;
+
+	// Paused: the panel without the prompt, no HUD.
+	world.state = WS_PAUSED;
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 127, 0, 0));
+	EXPECT_FALSE(isColour(readPixel(36, 17), 0, 225, 0));
+	SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+	EXPECT_TRUE(outline(readPixel(240, 300)));
+	EXPECT_EQ(findPixels(prompt, white).w, 0);
+	world.state = WS_PLAYING;
+
+	// The pause menu and the quit dialog over play.
+	pauseState = PAUSE_MENU;
+	showWidgetGroup("gamePaused");
+	SDL_Rect frame = getWidgetFrame();
+	ASSERT_GT(frame.w, 0);
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 127, 0, 0)) << "the world dimmed under the menu";
+	SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+	EXPECT_TRUE(white(readPixel(frame.x, frame.y + frame.h / 2))) << "the menu's frame";
+	EXPECT_GT(findPixels({frame.x + 2, frame.y + 2, frame.w - 4, frame.h - 4}, white).w, 0) << "the buttons' labels";
+
+	pauseState = PAUSE_QUIT;
+	showWidgetGroup("gameQuit");
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 127, 0, 0));
+	SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+	EXPECT_TRUE(isColour(readPixel(315, 300), 200, 200, 200)) << "the dialog's outline";
+	EXPECT_GT(findPixels({320, 204, 640, 40}, white).w, 150) << "its question";
+	EXPECT_GT(findPixels({320, 259, 640, 40}, white).w, 300) << "what quitting means";
+	hideAllWidgets();
 	pauseState = PAUSE_NONE;
+
+	// The completion countdown draws as play does.
+	world.state = WS_COMPLETE;
+	world.missionCompleteTimer = 150;
+	runFrames(2);
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 255, 0, 0));
+	EXPECT_TRUE(isColour(readPixel(36, 17), 0, 225, 0));
+
+	// Game over: the world darkening, then the failure picture, then the menu.
+	world.state = WS_GAME_OVER;
+	world.gameOverTimer = 0;
+	runFrames(100);
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 255 - 255 * 40 / 255, 0, 0)) << "dimming by 40 after 100 frames";
+	EXPECT_FALSE(isColour(readPixel(612, 228), 255, 0, 0)) << "no picture yet";
+
+	runFrames(100);
+	draw(app.backBuffer);
+	EXPECT_TRUE(isColour(readPixel(200, 200), 127, 0, 0)) << "dimmed by half";
+	EXPECT_FALSE(isColour(readPixel(36, 17), 0, 225, 0)) << "no HUD";
+	EXPECT_TRUE(isColour(readPixel(612, 228), 255, 0, 0)) << "the failure picture's red corner";
+	EXPECT_TRUE(isColour(readPixel(660, 240), 0, 0, 255)) << "and its blue half";
+	frame = getWidgetFrame();
+	SDL_SetRenderTarget(app.renderer, app.uiBuffer);
+	EXPECT_TRUE(white(readPixel(frame.x, frame.y + frame.h / 2))) << "the game-over menu";
+	EXPECT_GT(findPixels({frame.x + 2, frame.y + 2, frame.w - 4, frame.h - 4}, white).w, 0);
+	SDL_SetRenderTarget(app.renderer, app.backBuffer);
+
+	hideAllWidgets();
 }
 
 TEST_F(WorldState, DestroyWorldLeavesAnEmptyWorldAndCanRunTwice)
@@ -646,4 +754,90 @@ TEST_F(WorldState, IntroTourLeavesATargetThatIsDying)
 	runFrames(1);
 
 	EXPECT_EQ(world.entityToTrack, world.player) << "the only target is dying: the tour shows the hero";
+}
+
+// Dead entities are freed by the entity update; nothing the world keeps may
+// point at them afterwards: not the camera, not the boss bar, not the
+// observation queue.
+TEST_F(WorldState, EntitiesFreedByTheUpdateLeaveNoReferenceBehind)
+{
+	installFont(readTestFile(std::string(FIXTURE_DIR) + "/game/data/locale/characters.dat"));
+	initFonts();
+
+	startDefault("testWorld", R"({"entities": [
+		{"type": "TestTarget", "name": "toured", "at": "J", "dx": 300},
+		{"type": "TestThing", "name": "tracked", "at": "J", "dx": 200},
+		{"type": "TestThing", "name": "boss", "at": "J", "dx": 400},
+		{"type": "TestSwitch", "name": "far1", "at": "F"},
+		{"type": "TestSwitch", "name": "far2", "at": "F", "dx": 2000}]})");
+
+	// The intro's camera target: the tour moves on to another one.
+	world.entityToTrack = findEntity("toured");
+	world.entityToTrack->alive = ALIVE_DEAD;
+	runFrames(2);
+	EXPECT_EQ(findEntity("toured"), nullptr);
+	EXPECT_EQ(world.entityToTrack, world.player) << "the only target is gone: the tour shows the hero";
+	prepareScene();
+	drawWorld();
+
+	acceptIntro();
+
+	Entity *far1 = findEntity("far1");
+	Entity *far2 = findEntity("far2");
+
+	world.entityToTrack = findEntity("tracked");
+	world.boss = findEntity("boss");
+	world.isBossActive = 1;
+	observeEntity(far1);
+	observeEntity(far2);
+	ASSERT_EQ(world.entitiesToObserve[0], far1);
+	ASSERT_EQ(world.entitiesToObserve[1], far2);
+
+	world.entityToTrack->alive = ALIVE_DEAD;
+	world.boss->alive = ALIVE_DEAD;
+	far1->alive = ALIVE_DEAD;
+	runFrames(1);
+
+	EXPECT_EQ(findEntity("tracked"), nullptr);
+	EXPECT_EQ(findEntity("boss"), nullptr);
+	EXPECT_EQ(findEntity("far1"), nullptr);
+	EXPECT_EQ(world.entityToTrack, nullptr);
+	EXPECT_EQ(world.boss, nullptr);
+	EXPECT_EQ(world.entitiesToObserve[0], far2) << "the queue closes up";
+	EXPECT_EQ(world.entitiesToObserve[1], nullptr);
+
+	// Play goes on: the boss bar without a boss, then the one left observed.
+	prepareScene();
+	drawWorld();
+	world.entityToTrack = world.player;
+
+	for (int i = 0; i < 60 && world.state == WS_PLAYING; i++)
+	{
+		runFrames(1);
+	}
+	ASSERT_EQ(world.state, WS_OBSERVING);
+	EXPECT_EQ(world.entityToTrack, far2);
+
+	for (int i = 0; i < 600 && world.state == WS_OBSERVING; i++)
+	{
+		runFrames(1);
+	}
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.entityToTrack, world.player);
+
+	// The last queued one freed before its turn: no observation at all.
+	runFrames(1);
+	far2->flags &= ~EF_OBSERVED;
+	observeEntity(far2);
+	ASSERT_EQ(world.entitiesToObserve[0], far2);
+	far2->alive = ALIVE_DEAD;
+	runFrames(40);
+	EXPECT_EQ(world.entitiesToObserve[0], nullptr);
+	EXPECT_EQ(world.state, WS_PLAYING);
+	EXPECT_EQ(world.observationTimer, 50);
+	runFrames(60);
+	EXPECT_EQ(world.state, WS_PLAYING) << "nothing left to show";
+	EXPECT_EQ(world.entityToTrack, world.player);
+
+	world.isBossActive = 0;
 }

@@ -21,6 +21,7 @@ void WorldTest::SetUp(void)
 	initQuadtree(&world.quadtree);
 
 	clearTouched();
+	resetContactWarnings();
 
 	self = NULL;
 }

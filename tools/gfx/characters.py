@@ -278,16 +278,90 @@ def mia(frame):
     return img
 
 
-def boss(frame, stem):
+BOSS_W, BOSS_H = 80, 112
+
+# stem: skin, belly, iris, armour, trim (glowing seams), crown, crown tip, cape,
+#       cape lining, weapon, muzzle glow, aura
+BOSSES = {
+    'Blaze': (rgb('#e0401c'), rgb('#ffb868'), rgb('#fff040'), rgb('#3a2a2e'), rgb('#ff9a20'),
+              rgb('#ff6a1a'), rgb('#fff070'), rgb('#8a1a10'), rgb('#ff8a30'),
+              rgb('#2a1c20'), rgb('#ffb020'), rgb('#ff5a10')),
+    'Frost': (rgb('#5aaef0'), rgb('#e4f6ff'), rgb('#0a3a9a'), rgb('#c8dcf0'), rgb('#60e8ff'),
+              rgb('#d8f6ff'), rgb('#ffffff'), rgb('#1a3a7a'), rgb('#80c8f8'),
+              rgb('#34507a'), rgb('#a0f4ff'), rgb('#9adcff')),
+}
+
+
+def boss_crown(pic, stem, cx, y0, s, by, colour, tip):
+    """Blaze wears a crown of flames, Frost one of ice shards, each taller and
+    wider than any Smerp's head gear."""
     if stem == 'Blaze':
-        hat = hat_flames(rgb('#ff7020'), rgb('#ffe060'))
-        img = smerp_figure(frame, rgb('#d83818'), rgb('#ffb060'), rgb('#ffee40'), hat,
-                           gun(16, 8, colour=rgb('#3a2020'), muzzle=rgb('#ffa020')), w=64, h=88)
-        return art.add_glow(img, rgb('#ff6020'), 3, 0.5)
-    hat = hat_ice(rgb('#c8f0ff'))
-    img = smerp_figure(frame, rgb('#58a8e8'), rgb('#e0f6ff'), rgb('#0040a0'), hat,
-                       gun(16, 8, colour=rgb('#24385a'), muzzle=rgb('#a0f0ff')), w=64, h=88)
-    return art.add_glow(img, rgb('#a0e0ff'), 3, 0.5)
+        for i, (dx, hgt) in enumerate(((-11, 7), (-5.5, 11), (0, 14), (5.5, 10), (11, 6))):
+            x = cx + dx * s
+            sway = (1 if (by + i) % 2 else -1) * s
+            pic.part(poly([(x - 4 * s, y0 + 6 * s), (x + sway, y0 - hgt * s), (x + 4 * s, y0 + 6 * s)]), colour, rim=False)
+            pic.part(poly([(x - 2 * s, y0 + 6 * s), (x + sway * 0.5, y0 - hgt * 0.5 * s), (x + 2 * s, y0 + 6 * s)]), tip,
+                     rim=False)
+    else:
+        for dx, hgt in ((-10, 6), (-5, 10), (0, 13), (5, 10), (10, 6)):
+            x = cx + dx * s
+            pic.part(poly([(x - 3 * s, y0 + 4 * s), (x, y0 - hgt * s), (x + 3 * s, y0 + 4 * s)]), colour, strength=1.4)
+        pic.part(rrect([cx - 13 * s, y0 + 1 * s, cx + 13 * s, y0 + 5 * s], 3), darken(colour, 0.25), strength=1.2)
+        for dx in (-8, 0, 8):
+            pic.part(poly(art.star_points(cx + dx * s, y0 + 3 * s, 2 * s, 1 * s, 4)), tip, rim=False)
+
+
+def boss(frame, stem):
+    """A Smerp champion twice the hero's height: crowned, caped, armoured on
+    the shoulders and chest, with a heavy cannon and an aura of its element."""
+    (skin, belly, iris, armour, trim, crown, tip, cape, lining, weapon, glow, aura) = BOSSES[stem]
+    w, h = BOSS_W, BOSS_H
+    s = w / 40.0
+    cx = w // 2
+    top = 16                      # room above the head for the crown
+    fh = h - top                  # the figure's own height
+    by = 1 if frame % 2 == 1 else 0
+    sway = [0, 2, 0, -2][frame % 4]
+    pic = Pic(w, h)
+
+    def Y(t):
+        return top + fh * t + by
+
+    # the cape, behind everything, flowing back from the shoulders
+    pic.part(poly([(cx - 6 * s, Y(0.4)), (cx - 18 * s + sway, Y(0.9)), (cx - 4 * s, Y(0.86)), (cx + 4 * s, Y(0.42))]),
+             cape, gradient=0.6)
+    pic.part(poly([(cx - 8 * s, Y(0.5)), (cx - 16 * s + sway, Y(0.88)), (cx - 9 * s, Y(0.86))]), lining, strength=0.6)
+
+    body = smerp_figure(frame, skin, belly, iris, hat_none, None, w=w, h=fh, angry=True, bob=False)
+    pic.img.alpha_composite(body, (0, top + by))
+
+    boss_crown(pic, stem, cx, Y(0.05), s, by, crown, tip)
+
+    # chest plate with glowing seams, and a belt with a buckle
+    pic.part(rrect([cx - 9 * s, Y(0.52), cx + 9 * s, Y(0.7)], 5), armour, gradient=0.5)
+    d = pic.draw()
+    for t in (0.58, 0.64):
+        d.line([(cx - 6 * s, Y(t)), (cx + 6 * s, Y(t))], fill=trim + (255,), width=2)
+    pic.part(rect([cx - 11 * s, Y(0.71), cx + 11 * s, Y(0.75)]), darken(armour, 0.35))
+    pic.part(rrect([cx - 3 * s, Y(0.7), cx + 3 * s, Y(0.76)], 2), trim, strength=1.3)
+
+    # shoulder guards with a spike: rock and fire for Blaze, ice for Frost
+    for side in (-1, 1):
+        px = cx + side * 11 * s
+        pic.part(poly([(px - side * 1 * s, Y(0.41)), (px + side * 5 * s, Y(0.3)), (px + side * 6 * s, Y(0.43))]),
+                 trim if stem == 'Blaze' else crown, strength=1.3)
+        pic.part(ell([px - 6 * s, Y(0.39), px + 6 * s, Y(0.53)]), armour, gradient=0.55)
+
+    # the cannon at its hip, a hand on the grip
+    gy = Y(0.62)
+    pic.part(rrect([cx + 2 * s, gy - 4 * s, cx + 19 * s, gy + 3 * s], 3), weapon, gradient=0.5)
+    pic.part(rect([cx + 8 * s, gy - 5.5 * s, cx + 11 * s, gy + 4.5 * s]), darken(weapon, 0.25))
+    pic.part(rect([cx + 14 * s, gy - 5.5 * s, cx + 16 * s, gy + 4.5 * s]), darken(weapon, 0.25))
+    pic.part(ell([cx + 17.5 * s, gy - 4.5 * s, cx + 21 * s, gy + 3.5 * s]), glow, strength=1.4, rim=False)
+    pic.part(ell([cx + 2 * s, gy - 1 * s, cx + 8 * s, gy + 5 * s]), skin)
+
+    pic.outline()
+    return art.add_glow(pic.img, aura, 4, 0.7)
 
 
 def build(reg):

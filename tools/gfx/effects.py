@@ -8,11 +8,12 @@ import art
 from art import Pic, ell, rect, rrect, poly, line, rgb, mix, lighten, darken
 
 
-def blob(size, colour, seed, lumps=3):
+def lump(size, colour, seed, parts=3):
+    """A rounded lump of overlapping ellipses about the middle of the picture."""
     pic = Pic(size, size)
     r = art.rng(seed)
     c = size / 2.0
-    for _ in range(lumps):
+    for _ in range(parts):
         x, y = c + r.uniform(-size * 0.15, size * 0.15), c + r.uniform(-size * 0.15, size * 0.15)
         s = r.uniform(size * 0.22, size * 0.38)
         pic.part(ell([x - s, y - s, x + s, y + s]), colour, strength=0.8)
@@ -74,12 +75,12 @@ def star(frame, n):
 
 
 def blood_drop(size, seed):
-    pic = blob(size, rgb('#b01018'), seed, 2)
+    pic = lump(size, rgb('#b01018'), seed, 2)
     return pic.img
 
 
 def flesh(seed):
-    pic = blob(14, rgb('#c03028'), seed, 3)
+    pic = lump(14, rgb('#c03028'), seed, 3)
     pic.part(ell([4, 4, 8, 7]), rgb('#f08070'), strength=0.4)
     return art.outline(pic.img, rgb('#400808'))
 

@@ -138,58 +138,129 @@ def cannon(dying=False):
     return pic.img
 
 
+COMMANDER_W, COMMANDER_H = 152, 136
+COMMANDER_CASING, COMMANDER_IRIS = rgb('#c8a040'), rgb('#ff2040')
+
+
+def commander(frame, dying=False):
+    """The EyeDroid Commander: a crowned droid core three times an EyeDroid's
+    size, with a rack of missiles on its back and a plasma orb and a gun
+    under its eye (its three weapons)."""
+    w, h = COMMANDER_W, COMMANDER_H
+    pic = Pic(w, h)
+    casing = darken(COMMANDER_CASING, 0.3) if dying else COMMANDER_CASING
+    bob = 0 if dying else [0, 1, 2, 1][frame % 4]
+    # the missile rack behind the core, three warheads showing
+    rack = darken(casing, 0.45)
+    pic.part(rrect([4, 40 + bob, 40, 92 + bob], 6), rack, gradient=0.5)
+    for i, y in enumerate((46, 62, 78)):
+        pic.part(rrect([2, y + bob, 30, y + 10 + bob], 4), rgb('#d8dce4'))
+        pic.part(rect([2, y + 2 + bob, 8, y + 8 + bob]), rgb('#60646c'))
+        pic.part(rrect([8, y + 3 + bob, 12, y + 7 + bob], 1), rgb('#ff3030') if not dying else rgb('#503030'), rim=False)
+    core = droid(frame, casing, COMMANDER_IRIS, 'ring', 'orb', size=128, dying=dying, crown=True)
+    pic.img.alpha_composite(core, (20, 6))
+    # an aerial with a beacon, over the crown
+    pic.part(line([(108, 34 + bob), (122, 6 + bob)], 3), darken(casing, 0.5))
+    beacon = rgb('#303030') if dying else (rgb('#ff4040') if frame % 2 == 0 else rgb('#ffb0a0'))
+    pic.part(ell([117, 0 + bob, 129, 12 + bob]), beacon, strength=1.3)
+    img = pic.img
+    if not dying:
+        img = art.add_glow(img, rgb('#ffe080'), 3, 0.35)
+    return art.outline(img)
+
+
+# The turret's picture holds its body (the top 66 pixels) over an empty strip
+# as tall as the track, which stands there.
+TRACK_W, TRACK_H = 288, 22
+TURRET_W, TURRET_BODY_H = 238, 66
+TURRET_H = TURRET_BODY_H + TRACK_H
+
+
 def tank_turret(frame, dying=False):
-    w, h = 238, 66
+    """The gun turret, facing right: its body in the left 140 pixels with the
+    commander looking out of the hatch, the barrel reaching out to the right.
+    The picture is as tall as the turret and its track together; the track
+    (its own entity) fills the empty strip under the body."""
+    w, h = TURRET_W, TURRET_H
     pic = Pic(w, h)
     armour = rgb('#5a6a48') if not dying else rgb('#3a3a36')
-    # the body sits in the left 140 pixels, the barrel reaches out to the right
-    pic.part(rrect([140, 22, 234, 36], 4), rgb('#3e4438'))
-    pic.part(rect([226, 18, 237, 40]), rgb('#2e322a'))
-    pic.part(rrect([120, 16, 150, 44], 4), darken(armour, 0.2))
-    pic.part(poly([(4, 64), (10, 24), (40, 6), (104, 6), (132, 24), (138, 64)]), armour, gradient=0.4)
-    pic.part(rrect([30, 14, 96, 34], 6), lighten(armour, 0.1))
+    # the commander in the hatch, behind the body: a Smerp officer in a cap
+    if not dying:
+        bob = frame % 2
+        skin = rgb('#c84838')
+        pic.part(ell([56, 2 + bob, 84, 30 + bob]), skin)
+        pic.part(ell([54, 0 + bob, 86, 11 + bob]), rgb('#2a3420'))
+        pic.part(rrect([76, 6 + bob, 94, 10 + bob], 2), rgb('#1a2014'))
+        pic.part(poly(art.star_points(65, 5 + bob, 4, 2, 5)), rgb('#f0c030'), rim=False)
+        d = pic.draw()
+        for ex in (70, 79):
+            d.ellipse([ex - 3, 13 + bob, ex + 3, 20 + bob], fill=(250, 250, 240, 255))
+            d.rectangle([ex + 1, 15 + bob, ex + 2, 18 + bob], fill=(20, 20, 20, 255))
+        d.line([(66, 11 + bob), (76, 13 + bob)], fill=art.OUTLINE + (255,), width=2)
+        d.line([(76, 13 + bob), (84, 11 + bob)], fill=art.OUTLINE + (255,), width=2)
+    # the barrel with its muzzle brake, and the mantlet
+    pic.part(rrect([140, 23, 226, 36], 4), rgb('#3e4438'), gradient=0.5)
+    pic.part(rect([204, 21, 210, 38]), rgb('#2e322a'))
+    pic.part(rrect([222, 17, 237, 42], 3), rgb('#2e322a'))
+    pic.part(rrect([120, 18, 152, 48], 5), darken(armour, 0.2))
+    # the hull
+    pic.part(poly([(4, 65), (10, 36), (36, 24), (110, 24), (132, 36), (138, 65)]), armour, gradient=0.45)
+    pic.part(poly([(14, 38), (38, 28), (106, 28), (126, 38)]), lighten(armour, 0.12))
+    pic.part(rrect([36, 34, 98, 48], 6), darken(armour, 0.12))
     d = pic.draw()
-    d.rectangle([46, 20, 82, 27], fill=rgb('#102018') + (255,))
-    d.rectangle([48, 21, 80, 25], fill=(rgb('#60ff80') if not dying else rgb('#203020')) + (255,))
-    for x in range(14, 132, 14):
-        d.ellipse([x - 2, 54, x + 2, 58], fill=darken(armour, 0.4) + (255,))
-    # the commander's cog emblem
-    pic.part(poly(art.star_points(24, 44, 10, 7, 8)), rgb('#e8b030'))
-    pic.part(ell([20, 40, 28, 48]), darken(armour, 0.3))
-    # commander hatch
-    pic.part(ell([56, 0, 82, 12]), darken(armour, 0.15))
+    d.rectangle([46, 37, 88, 44], fill=rgb('#102018') + (255,))
+    d.rectangle([48, 38, 86, 42], fill=(rgb('#60ff80') if not dying else rgb('#203020')) + (255,))
+    # a lower skirt over the track, with rivets
+    pic.part(rect([6, 53, 136, 65]), darken(armour, 0.25))
+    for x in range(14, 132, 12):
+        d.ellipse([x - 2, 57, x + 2, 61], fill=darken(armour, 0.5) + (255,))
+    # the commander's emblem, a gold cog and star
+    pic.part(poly(art.star_points(24, 46, 9, 6, 8)), rgb('#e8b030'))
+    pic.part(poly(art.star_points(24, 46, 5, 2, 5)), darken(armour, 0.3), rim=False)
+    # the hatch ring, an exhaust stack and an aerial with a pennant
+    pic.part(rrect([50, 24, 90, 30], 3), darken(armour, 0.3))
+    pic.part(rrect([12, 18, 20, 36], 2), rgb('#30342c'))
+    pic.part(line([(116, 26), (124, 8)], 2), rgb('#30342c'))
+    pic.part(poly([(124, 8), (136, 11), (124, 15)]), rgb('#d83020') if not dying else rgb('#402020'), rim=False)
     img = pic.img
     if dying:
         pic2 = Pic(w, h)
         pic2.img = img
         r = art.rng(77 + frame)
-        for _ in range(6):
-            x, y = r.randint(10, 130), r.randint(8, 60)
-            pic2.part(ell([x - 6, y - 4, x + 6, y + 4]), rgb('#202020'), strength=0.3)
-        for _ in range(3):
-            x, y = r.randint(20, 120), r.randint(10, 50)
-            pic2.part(poly(art.star_points(x, y, 8, 3, 5)), rgb('#ffa020'), rim=False)
+        for _ in range(7):
+            x, y = r.randint(10, 130), r.randint(28, 60)
+            pic2.part(ell([x - 7, y - 4, x + 7, y + 4]), rgb('#1a1a1a'), strength=0.3)
+        for _ in range(4):
+            x, y = r.randint(20, 120), r.randint(28, 56)
+            pic2.part(poly(art.star_points(x, y, 9, 3, 5)), rgb('#ffa020'), rim=False)
         img = pic2.img
     return art.outline(img)
 
 
 def tank_track(frame):
-    w, h = 288, 48
+    """The track under the turret, as long as the turret with its barrel and
+    so low that the hero's shots from the ground meet the turret above it and
+    the turret's gun is level with his head: small road wheels between two
+    sprockets, the tread links moving with the frame."""
+    w, h = TRACK_W, TRACK_H
+    cy = h // 2
     pic = Pic(w, h)
-    pic.part(rrect([2, 4, w - 3, h - 3], 20), rgb('#2a2c30'))
-    pic.part(rrect([8, 9, w - 9, h - 9], 15), rgb('#4a4e54'))
+    pic.part(rrect([1, 1, w - 2, h - 2], 10), rgb('#26282c'))
+    pic.part(rrect([4, 4, w - 5, h - 5], 7), rgb('#484c52'))
     d = pic.draw()
-    for i, x in enumerate(range(28, w - 20, 38)):
-        pic.part(ell([x - 15, 10, x + 15, 40]), rgb('#70767e'))
-        a = math.radians(frame * 30 + i * 10)
+    wheels = [11, w - 12] + list(range(34, w - 30, 20))
+    for i, x in enumerate(wheels):
+        r = 8 if i < 2 else 6
+        pic.part(ell([x - r, cy - r, x + r, cy + r]), rgb('#8a9098') if i < 2 else rgb('#767c84'))
+        a = math.radians(frame * 40 + i * 17)
         for k in range(3):
             aa = a + k * 2 * math.pi / 3
-            d.line([(x, 25), (x + 11 * math.cos(aa), 25 + 11 * math.sin(aa))], fill=rgb('#3a3e44') + (255,), width=3)
-        d.ellipse([x - 3, 22, x + 3, 28], fill=rgb('#c8ccd0') + (255,))
+            d.line([(x, cy), (x + (r - 1) * math.cos(aa), cy + (r - 1) * math.sin(aa))], fill=rgb('#3a3e44') + (255,), width=2)
+        d.ellipse([x - 1, cy - 1, x + 1, cy + 1], fill=rgb('#c8ccd0') + (255,))
     # tread links shift with the frame
-    for x in range(4 + (frame % 3) * 4, w - 4, 12):
-        d.rectangle([x, 3, x + 5, 6], fill=rgb('#606468') + (255,))
-        d.rectangle([x, h - 6, x + 5, h - 3], fill=rgb('#606468') + (255,))
+    for x in range(8 + (frame % 3) * 4, w - 8, 12):
+        d.rectangle([x, 1, x + 5, 2], fill=rgb('#62666c') + (255,))
+        d.rectangle([x, h - 3, x + 5, h - 2], fill=rgb('#62666c') + (255,))
     pic.outline()
     return pic.img
 
@@ -206,16 +277,14 @@ def build(reg):
     reg.sprite('cannon', 'CannonRight', [c], -1)
     reg.sprite('cannon', 'CannonLeft', [art.mirror(c)], -1)
 
-    casing, iris = rgb('#c8a040'), rgb('#ff2040')
-    right = [droid(i, casing, iris, 'ring', 'orb', size=128, crown=True) for i in range(4)]
+    right = [commander(i) for i in range(4)]
     reg.sprite('bosses', 'DroidCommanderRight', right, 6)
     reg.sprite('bosses', 'DroidCommanderLeft', [art.mirror(f) for f in right], 6)
-    reg.sprite('bosses', 'DroidCommanderDie',
-               [droid(i, darken(casing, 0.3), iris, 'ring', 'orb', size=128, dying=True, crown=True) for i in range(4)], 5)
+    reg.sprite('bosses', 'DroidCommanderDie', [commander(i, dying=True) for i in range(4)], 5)
 
-    t = tank_turret(0)
-    reg.sprite('bosses', 'TankCommanderRight', [t], -1)
-    reg.sprite('bosses', 'TankCommanderLeft', [art.mirror(t)], -1)
+    turret = [tank_turret(i) for i in range(2)]
+    reg.sprite('bosses', 'TankCommanderRight', turret, 40)
+    reg.sprite('bosses', 'TankCommanderLeft', [art.mirror(f) for f in turret], 40)
     die = [tank_turret(i, dying=True) for i in range(2)]
     reg.sprite('bosses', 'TankCommanderDie', die, 4)
     track = [tank_track(i) for i in range(3)]

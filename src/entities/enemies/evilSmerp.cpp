@@ -308,10 +308,10 @@ void evilSmerpDying(void)
 
 	if (u->isMissionTarget)
 	{
-		game.stats[STAT_TARGETS_DEFEATED]++;
+		incrementStat(STAT_TARGETS_DEFEATED);
 	}
 
-	game.stats[STAT_ENEMIES_KILLED]++;
+	incrementStat(STAT_ENEMIES_KILLED);
 
 	if (app.config.blood)
 	{

@@ -260,10 +260,10 @@ void eyeDroidCrash(void)
 
 	if (u->isMissionTarget)
 	{
-		game.stats[STAT_TARGETS_DEFEATED]++;
+		incrementStat(STAT_TARGETS_DEFEATED);
 	}
 
-	game.stats[STAT_ENEMIES_KILLED]++;
+	incrementStat(STAT_ENEMIES_KILLED);
 
 	addScorchDecal((int)((u->x + u->w / 2) / TILE_SIZE), (int)((u->y + u->h) / TILE_SIZE) + 1);
 }

@@ -169,7 +169,7 @@ static void fireWeapon(Jorl *j)
 			return;
 	}
 
-	game.stats[STAT_SHOTS_FIRED]++;
+	incrementStat(STAT_SHOTS_FIRED);
 }
 
 // The jetpack in air, the aqualung in water, both fed by power.
@@ -257,7 +257,7 @@ static void fly(Jorl *j)
 	j->dx = limit(j->dx, -MAX_FLY_SPEED, MAX_FLY_SPEED);
 	j->dy = limit(j->dy, -MAX_FLY_SPEED, MAX_FLY_SPEED);
 
-	game.stats[STAT_FLY_TIME]++;
+	incrementStat(STAT_FLY_TIME);
 }
 
 static void walk(Jorl *j)
@@ -324,7 +324,7 @@ static void swim(Jorl *j)
 
 	useEquipmentControl(j);
 
-	game.stats[STAT_SWIM_TIME]++;
+	incrementStat(STAT_SWIM_TIME);
 }
 
 void doJorl(void)
@@ -492,7 +492,7 @@ static void tickDying(Jorl *j)
 
 	addBloodDecal((int)((j->x + j->w / 2) / TILE_SIZE), (int)(j->y / TILE_SIZE) + 1);
 
-	game.stats[STAT_DEATHS]++;
+	incrementStat(STAT_DEATHS);
 }
 
 static void tickTimers(Jorl *j)

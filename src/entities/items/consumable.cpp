@@ -113,7 +113,7 @@ void heartTouch(Entity *other)
 	}
 
 	game.hearts++;
-	game.stats[STAT_HEARTS_FOUND]++;
+	incrementStat(STAT_HEARTS_FOUND);
 
 	jorl->health = jorl->healthMax = game.hearts;
 
@@ -136,7 +136,7 @@ void cellTouch(Entity *other)
 	}
 
 	game.cells++;
-	game.stats[STAT_CELLS_FOUND]++;
+	incrementStat(STAT_CELLS_FOUND);
 
 	jorl->power = jorl->powerMax = (float)game.cells;
 
@@ -247,7 +247,7 @@ void cherryTouch(Entity *other)
 
 	playSound(SND_GULP, cherry->uniqueId & 63);
 
-	game.stats[STAT_CHERRIES_PICKED_UP]++;
+	incrementStat(STAT_CHERRIES_PICKED_UP);
 }
 
 void batteryTouch(Entity *other)
@@ -270,5 +270,5 @@ void batteryTouch(Entity *other)
 
 	playSound(SND_RELOAD_CLICK, battery->uniqueId & 63);
 
-	game.stats[STAT_BATTERIES_PICKED_UP]++;
+	incrementStat(STAT_BATTERIES_PICKED_UP);
 }

@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "entities/ally/teeka.h"
 #include "entities/hero/jorl.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
@@ -17,6 +18,7 @@
 #include "world/objectives.h"
 #include "world/particles.h"
 #include "world/world.h"
+#include "world/worldLoader.h"
 
 #define STR_PICKED_UP 21
 #define STR_NO_MORE_KEYS 24
@@ -31,9 +33,6 @@
 
 #define GROUND_FRICTION 0.95f
 #define MIRROR_WIDTH 12800
-
-// The ally's leaving, when the ally is part of the game.
-extern void teekaExitMission(void) __attribute__((weak));
 
 enum
 {
@@ -270,7 +269,7 @@ static int takeItem(Entity *other)
 					return 0;
 				}
 
-				game.stats[STAT_KEYS_FOUND]++;
+				incrementStat(STAT_KEYS_FOUND);
 
 				updateObjective("KEY");
 
@@ -353,10 +352,7 @@ void whiteKeycardTouch(Entity *other)
 
 	updateObjective("White Keycard");
 
-	if (teekaExitMission != NULL)
-	{
-		teekaExitMission();
-	}
+	teekaExitMission();
 
 	awardTrophy("HEY_BUDDY");
 }
@@ -364,28 +360,18 @@ void whiteKeycardTouch(Entity *other)
 int readItemInt(cJSON *root, const char *key)
 {
 	cJSON *node = cJSON_GetObjectItem(root, key);
+	char what[MAX_DESCRIPTION_LENGTH];
 
 	if (!cJSON_IsNumber(node))
 	{
 		fatalError("Item '%s': \"%s\" is missing or not a number", self->name, key);
 	}
 
-	return node->valueint;
-}
+	// Start positions lie within a map's size of the map, as every position
+	// of the world file does.
+	formatText(what, sizeof(what), "item '%s' \"%s\"", self->name, key);
 
-// A start position, within a map's size of the map as every position of the
-// world file is.
-static int readItemPosition(cJSON *root, const char *key)
-{
-	int v = readItemInt(root, key);
-	double d = cJSON_GetObjectItem(root, key)->valuedouble;
-
-	if (!(d >= -MAP_PIXEL_WIDTH && d <= 2 * MAP_PIXEL_WIDTH))
-	{
-		fatalError("Item '%s': \"%s\" is out of range (%d to %d)", self->name, key, -MAP_PIXEL_WIDTH, 2 * MAP_PIXEL_WIDTH);
-	}
-
-	return v;
+	return getWorldInt(node, key, what);
 }
 
 void itemLoad(cJSON *root)
@@ -411,8 +397,8 @@ void itemLoad(cJSON *root)
 
 	copyText(item->spriteName, node->valuestring, sizeof(item->spriteName));
 
-	item->startX = readItemPosition(root, "startX");
-	item->startY = readItemPosition(root, "startY");
+	item->startX = readItemInt(root, "startX");
+	item->startY = readItemInt(root, "startY");
 
 	if (cJSON_GetObjectItem(root, "collected") != NULL)
 	{

@@ -84,7 +84,7 @@ void weaponPickupTouch(Entity *other)
 
 	playSound(SND_WEAPON_PICKUP, pickup->uniqueId & 63);
 
-	game.stats[STAT_WEAPONS_PICKED_UP]++;
+	incrementStat(STAT_WEAPONS_PICKED_UP);
 }
 
 void weaponPickupLoad(cJSON *root)

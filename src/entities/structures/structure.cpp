@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "system/sprites.h"
 #include "system/util.h"
+#include "world/worldLoader.h"
 
 Structure *createStructure(void)
 {
@@ -36,13 +37,17 @@ static cJSON *getKey(cJSON *root, const char *key)
 int readStructureInt(cJSON *root, const char *key)
 {
 	cJSON *item = getKey(root, key);
+	char what[MAX_DESCRIPTION_LENGTH];
 
 	if (!cJSON_IsNumber(item))
 	{
 		fatalError("Entity '%s' (%d) at %d,%d: \"%s\" is not a number", self->name, self->type, (int)self->x, (int)self->y, key);
 	}
 
-	return item->valueint;
+	// Positions, speeds and times are held to what the game can count with.
+	formatText(what, sizeof(what), "entity '%s' (%d) \"%s\"", self->name, self->type, key);
+
+	return getWorldInt(item, key, what);
 }
 
 const char *readStructureString(cJSON *root, const char *key)

@@ -63,7 +63,7 @@ void countHit(Bullet *b, Entity *other)
 {
 	if (isCountedHit(b, other))
 	{
-		game.stats[STAT_SHOTS_HIT]++;
+		incrementStat(STAT_SHOTS_HIT);
 	}
 }
 

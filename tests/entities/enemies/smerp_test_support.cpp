@@ -108,6 +108,9 @@ void SmerpTest::SetUp(void)
 {
 	WorldTest::SetUp();
 
+	// The Smerps roll for nearly everything they do.
+	srand(1);
+
 	memset(game.stats, 0, sizeof(game.stats));
 	game.plusFlags = 0;
 	dev.blind = 0;

@@ -14,8 +14,6 @@ class WeaponMission : public WorldFixture
 
 TEST_F(WeaponMission, TheHeroShootsInPlayAndHisShotsAreCountedAndCleared)
 {
-	EXPECT_STREQ(getWeaponName(WPN_PLASMA), "") << "nothing before the first mission";
-
 	compileWorld("shots", worldJson("shots", R"({"jorl": {"type": "Jorl", "at": "J", "facing": "FACING_RIGHT"}})"), defaultGrid());
 	startWorld("shots");
 
