@@ -71,6 +71,21 @@ int getDistance(int x1, int y1, int x2, int y2)
 	return (int)MIN(sqrt(dx * dx + dy * dy), (double)INT_MAX);
 }
 
+int isCloserThan(int x1, int y1, int x2, int y2, int d)
+{
+	long long dx = llabs((long long)x2 - x1);
+	long long dy = llabs((long long)y2 - y1);
+
+	// The distance is at least the larger of the two, and getDistance keeps
+	// below INT_MAX; what is left is small enough to square exactly.
+	if (d <= 0 || dx >= d || dy >= d)
+	{
+		return 0;
+	}
+
+	return dx * dx + dy * dy < (long long)d * d;
+}
+
 float getAngle(int x1, int y1, int x2, int y2)
 {
 	double a = atan2((double)(y1 - y2), (double)(x1 - x2));

@@ -11,6 +11,9 @@ float wrap(float v, float lo, float hi);
 float mod(float n, float d);
 int getPercent(float current, float total);
 int getDistance(int x1, int y1, int x2, int y2);
+// getDistance(x1, y1, x2, y2) < d, without the square root: the entity
+// update and the particles ask it of everything near the view each frame.
+int isCloserThan(int x1, int y1, int x2, int y2, int d);
 float getAngle(int x1, int y1, int x2, int y2);
 void getSlope(int x1, int y1, int x2, int y2, float *dx, float *dy);
 int collision(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2);

@@ -1,5 +1,7 @@
 #include "common.h"
 
+#include <vector>
+
 #include "system/util.h"
 #include "world/camera.h"
 #include "world/entity.h"
@@ -11,6 +13,17 @@
 #define LOS_PROBE_SIZE 8
 
 Camera camera;
+
+// What can end a ray: a solid entity or the target, with its rectangle. The
+// others the probe meets change nothing, so the march looks only at these.
+struct SightBlocker
+{
+	int x, y, w, h;
+	int isSolid;
+};
+
+// Kept from call to call, so sight lines allocate nothing once it has grown.
+static std::vector<SightBlocker> blockers;
 
 void clipCamera(void)
 {
@@ -100,7 +113,15 @@ int hasLineOfSight(Entity *e, Entity *target)
 	w = (int)(MAX(e->x, target->x) - x);
 	h = (int)(MAX(e->y, target->y) - y);
 
-	Candidates candidates = getAllEntsWithin(x, y, w, h);
+	blockers.clear();
+
+	for (Entity *c : getAllEntsWithin(x, y, w, h))
+	{
+		if (c != e && (c->isSolid || c == target))
+		{
+			blockers.push_back({(int)c->x, (int)c->y, c->w, c->h, c->isSolid});
+		}
+	}
 
 	getSlope((int)px, (int)py, (int)ax, (int)ay, &sx, &sy);
 
@@ -124,24 +145,13 @@ int hasLineOfSight(Entity *e, Entity *target)
 			return 0;
 		}
 
-		for (Entity *c : candidates)
+		// The first one the probe overlaps decides: a solid one blocks (a
+		// solid target too), else it is the target, seen.
+		for (const SightBlocker &b : blockers)
 		{
-			if (c == e)
+			if (collision((int)px, (int)py, LOS_PROBE_SIZE, LOS_PROBE_SIZE, b.x, b.y, b.w, b.h))
 			{
-				continue;
-			}
-
-			if (collision((int)px, (int)py, LOS_PROBE_SIZE, LOS_PROBE_SIZE, (int)c->x, (int)c->y, c->w, c->h))
-			{
-				if (c->isSolid)
-				{
-					return 0;
-				}
-
-				if (c == target)
-				{
-					return 1;
-				}
+				return !b.isSolid;
 			}
 		}
 	}

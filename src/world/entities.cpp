@@ -644,7 +644,9 @@ static void deliverContacts(Entity *e)
 {
 	Entity *o, *saved;
 
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	// A touch may add to the list (a push moves the block it pushes), so
+	// its end is read again each time round.
+	for (int i = 0; i < getTouchedEnd(); i++)
 	{
 		o = touched[i];
 
@@ -740,7 +742,7 @@ static void processEntity(Entity *e)
 
 static int isNearView(Entity *e)
 {
-	return getDistance(viewCentreX, viewCentreY, (int)e->x, (int)e->y) < app.config.winWidth;
+	return isCloserThan(viewCentreX, viewCentreY, (int)e->x, (int)e->y, app.config.winWidth);
 }
 
 static void carryRiders(void)

@@ -75,7 +75,7 @@ void resetContactWarnings(void)
 
 void forgetTouched(Entity *e)
 {
-	for (int i = 0; i < MAX_TOUCHED; i++)
+	for (int i = 0; i < numTouched; i++)
 	{
 		if (touched[i] == e)
 		{
@@ -84,14 +84,40 @@ void forgetTouched(Entity *e)
 	}
 }
 
+int getTouchedEnd(void)
+{
+	return numTouched;
+}
+
+// The rectangle e collides with. Most kinds keep the default bounds, their
+// own box, which is read here at once: a move looks at every candidate.
 static SDL_Rect boundsOf(Entity *e)
 {
-	Entity *saved = swapSelf(e);
-	SDL_Rect r = e->getBounds();
+	Entity *saved;
+	SDL_Rect r;
 
+	if (e->getBounds == entityDefaultGetBounds)
+	{
+		r.x = (int)e->x;
+		r.y = (int)e->y;
+		r.w = e->w;
+		r.h = e->h;
+
+		return r;
+	}
+
+	saved = swapSelf(e);
+	r = e->getBounds();
 	restoreSelf(saved);
 
 	return r;
+}
+
+// collision() of two rectangles (strict overlap, touching edges apart),
+// written to give up at the first axis that misses.
+static inline int overlaps(const SDL_Rect &a, const SDL_Rect &b)
+{
+	return a.x < b.x + b.w && b.x < a.x + a.w && a.w > 0 && b.w > 0 && a.y < b.y + b.h && b.y < a.y + a.h && a.h > 0 && b.h > 0;
 }
 
 // Two solid entities that keep meeting: both leave the tree for the rest of
@@ -175,14 +201,16 @@ void moveToOthers(float dx, float dy, Position *p)
 		{
 			SDL_Rect b;
 
-			if (e == mover || e->owner == mover || e == mover->owner)
+			if (e == mover)
 			{
 				continue;
 			}
 
+			// Few candidates overlap: their rectangle is looked at first, the
+			// owners only then.
 			b = boundsOf(e);
 
-			if (!collision(r.x, r.y, r.w, r.h, b.x, b.y, b.w, b.h))
+			if (!overlaps(r, b) || e->owner == mover || e == mover->owner)
 			{
 				continue;
 			}

@@ -23,6 +23,8 @@ void clearTouched(void);
 void addTouched(Entity *e);
 // Clears every slot that holds e.
 void forgetTouched(Entity *e);
+// One past the last slot in use: the slots from there on are empty.
+int getTouchedEnd(void);
 
 // The work of one frame's entity contacts is bounded, however many entities
 // are stacked in one place: every query for the entities near a mover (its

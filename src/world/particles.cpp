@@ -282,7 +282,7 @@ void doParticles(void)
 			continue;
 		}
 
-		p->onScreen = getDistance(cx, cy, (int)p->x, (int)p->y) < app.config.winWidth;
+		p->onScreen = isCloserThan(cx, cy, (int)p->x, (int)p->y, app.config.winWidth);
 
 		prev = p;
 	}

@@ -298,11 +298,17 @@ void removeFromQuadtree(Entity *e, Quadtree *root)
 	}
 }
 
-static void appendCandidate(CandidateBuffer *buffer, Entity *e)
+// Appends a node's entries at once. The buffer grows in the same steps of
+// eight as it would one entry at a time, so a free slot always follows the
+// last entry.
+static void appendCandidates(CandidateBuffer *buffer, Entity **ents, int n)
 {
-	buffer->ents[buffer->count++] = e;
+	if (n <= 0)
+	{
+		return;
+	}
 
-	if (buffer->count == buffer->capacity)
+	while (buffer->count + n >= buffer->capacity)
 	{
 		int newCapacity = buffer->capacity + QT_INITIAL_CAPACITY;
 
@@ -311,6 +317,10 @@ static void appendCandidate(CandidateBuffer *buffer, Entity *e)
 		buffer->ents = growSlots(buffer->ents, buffer->capacity, newCapacity);
 		buffer->capacity = newCapacity;
 	}
+
+	memcpy(buffer->ents + buffer->count, ents, sizeof(Entity *) * (size_t)n);
+
+	buffer->count += n;
 }
 
 static void collect(const Quadtree *node, CandidateBuffer *buffer, int x, int y, int w, int h)
@@ -337,26 +347,31 @@ static void collect(const Quadtree *node, CandidateBuffer *buffer, int x, int y,
 		}
 	}
 
-	for (int i = 0; i < node->numEnts; i++)
-	{
-		appendCandidate(buffer, node->ents[i]);
-	}
+	appendCandidates(buffer, node->ents, node->numEnts);
 }
 
 Candidates::Candidates(int x, int y, int w, int h)
 {
 	CandidateBuffer *buffer;
+	int previous;
 
 	depth = queryDepth++;
 
 	buffer = getCandidateBuffer(depth);
 
-	memset(buffer->ents, 0, sizeof(Entity *) * (size_t)buffer->count);
+	previous = buffer->count;
 	buffer->count = 0;
 
 	if (world.quadtree.ents != NULL)
 	{
 		collect(&world.quadtree, buffer, x, y, w, h);
+	}
+
+	// The buffer is left empty beyond the new entries: only what the last
+	// query left there needs clearing.
+	if (previous > buffer->count)
+	{
+		memset(buffer->ents + buffer->count, 0, sizeof(Entity *) * (size_t)(previous - buffer->count));
 	}
 
 	buffer->ents[buffer->count] = NULL;

@@ -228,7 +228,7 @@ void saveEnemyTypes(cJSON *root)
 	cJSON_AddStringToObject(root, "enemyTypes", list.c_str());
 }
 
-static int getWorldType(const char *id)
+int getWorldType(const char *id)
 {
 	int type = WORLD_TYPE_NORMAL;
 

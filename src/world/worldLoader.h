@@ -10,6 +10,9 @@ struct cJSON;
 // the program with a message naming the file and the key.
 void loadWorld(const char *id);
 
+// The kind of world (a WORLD_TYPE_* value) an id names.
+int getWorldType(const char *id);
+
 // Writes the current world to "<save folder>/<slot>/<id>.json.tmp".
 void saveWorld(void);
 

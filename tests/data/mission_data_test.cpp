@@ -7,7 +7,9 @@
 #include "common.h"
 
 #include <filesystem>
+#include <map>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +26,17 @@ const std::string mapsDir = std::string(SOURCE_DIR) + "/data/maps/";
 
 const std::set<std::string> keyKinds = {"BronzeKey",   "SilverKey",    "GoldKey",       "RedKeycard",
 										"BlueKeycard", "GreenKeycard", "YellowKeycard", "WhiteKeycard"};
+
+// The name a key has when the world file gives it none (its kind's creator sets it).
+std::string keyName(const std::string &type)
+{
+	static const std::map<std::string, std::string> names = {
+		{"BronzeKey", "Bronze Key"},     {"SilverKey", "Silver Key"},       {"GoldKey", "Gold Key"},
+		{"RedKeycard", "Red Keycard"},   {"BlueKeycard", "Blue Keycard"},   {"GreenKeycard", "Green Keycard"},
+		{"YellowKeycard", "Yellow Keycard"}, {"WhiteKeycard", "White Keycard"}};
+
+	return names.at(type);
+}
 
 // The stems the spawner can turn into both a Smerp and an EyeDroid.
 const std::set<std::string> stems = {"Pistol", "MachineGun", "Grenade", "Shotgun", "Laser", "SpreadGun", "Plasma"};
@@ -81,8 +94,9 @@ int countFor(const World &w, const std::string &target)
 	cJSON_ArrayForEach(e, w.entities())
 	{
 		std::string type = text(e, "type");
+		std::string name = cJSON_GetObjectItem(e, "name") == nullptr && keyKinds.count(type) ? keyName(type) : text(e, "name");
 
-		n += text(e, "name") == target || (target == "MIA" && type == "MIA") || (target == "KEY" && keyKinds.count(type))
+		n += name == target || (target == "MIA" && type == "MIA") || (target == "KEY" && keyKinds.count(type))
 			 || (target == "ENEMY" && isEnemy(type)) || (target == "EXIT" && type == "Exit");
 	}
 
@@ -242,5 +256,109 @@ TEST(MissionData, ShippedWorldsKeepThePlansRules)
 			EXPECT_EQ(countOf(w, "Exit"), 0) << "the final mission ends with Teeka's exit";
 			EXPECT_EQ(countFor(w, "White Keycard"), 1);
 		}
+	}
+}
+
+// A boss world's boss comes when the player does something - walks into a
+// trigger, steps onto a plate - never at the start: whatever names a boss
+// fires by touch and lies clear of the hero's start, in the world and in its
+// mirror (where the hero keeps his left edge, so his box moves by his width);
+// and each boss has a required objective of its own, 1 of 1.
+TEST(MissionData, BossWorldsWaitForThePlayerToCallTheBoss)
+{
+	const std::map<std::string, std::string> bossNames = {
+		{"Blaze", "Blaze"}, {"Frost", "Frost"}, {"EyeDroidCommander", "EyeDroid Commander"}, {"TankCommander", "Tank Commander"}};
+	const int heroW = 40, heroH = 56;
+
+	std::vector<std::string> files = worldFiles();
+
+	if (files.empty())
+	{
+		GTEST_SKIP() << "the game's data set has not been built";
+	}
+
+	for (const std::string &file : files)
+	{
+		World w(file);
+		ASSERT_NE(w.root, nullptr) << file;
+
+		if (w.id.rfind("boss", 0) != 0)
+		{
+			continue;
+		}
+
+		cJSON *jorl = cJSON_GetObjectItem(w.root, "jorl");
+		SDL_Rect start = {number(jorl, "x", 0) - heroW, number(jorl, "y", 0), heroW * 2, heroH};
+
+		auto names = [](const std::string &list) {
+			std::set<std::string> out;
+			std::stringstream in(list);
+			std::string name;
+
+			while (std::getline(in, name, '|'))
+			{
+				out.insert(name);
+			}
+
+			return out;
+		};
+
+		std::set<std::string> called;
+		cJSON *t;
+
+		cJSON_ArrayForEach(t, cJSON_GetObjectItem(w.root, "triggers"))
+		{
+			std::set<std::string> targets = names(text(t, "targetNames"));
+			SDL_Rect r = {number(t, "x", 0), number(t, "y", 0), number(t, "w", 0), number(t, "h", 0)};
+
+			called.insert(targets.begin(), targets.end());
+
+			EXPECT_TRUE(r.w > 0 && r.h > 0) << w.id << ": trigger '" << text(t, "name") << "' fires only by name";
+			EXPECT_FALSE(SDL_HasIntersection(&r, &start)) << w.id << ": trigger '" << text(t, "name") << "' fires at the start";
+		}
+
+		cJSON *e;
+
+		cJSON_ArrayForEach(e, w.entities())
+		{
+			if (text(e, "type") == "PressurePlate")
+			{
+				std::set<std::string> targets = names(text(e, "targetNames"));
+				SDL_Rect r = {number(e, "x", 0), number(e, "y", 0), 64, 16};
+
+				called.insert(targets.begin(), targets.end());
+
+				EXPECT_FALSE(SDL_HasIntersection(&r, &start)) << w.id << ": plate '" << text(e, "name") << "' lies under the hero's start";
+			}
+		}
+
+		int bosses = 0;
+
+		cJSON_ArrayForEach(e, w.entities())
+		{
+			auto kind = bossNames.find(text(e, "type"));
+
+			if (kind != bossNames.end())
+			{
+				std::string name = cJSON_GetObjectItem(e, "name") ? text(e, "name") : kind->second;
+
+				bosses++;
+				EXPECT_TRUE(called.count(name)) << w.id << ": nothing the player touches calls '" << name << "'";
+
+				// its objective is required and counts the one boss
+				bool objective = false;
+				cJSON *o;
+
+				cJSON_ArrayForEach(o, w.objectives())
+				{
+					objective |= text(o, "targetName") == name && number(o, "totalValue", 0) == 1 && number(o, "targetValue", 0) == 1
+								 && number(o, "required", 0) == 1;
+				}
+
+				EXPECT_TRUE(objective) << w.id << ": no required objective 1 / 1 on '" << name << "'";
+			}
+		}
+
+		EXPECT_GT(bosses, 0) << w.id;
 	}
 }

@@ -64,6 +64,38 @@ TEST(Maths, PercentDistanceAngleSlope)
 	EXPECT_FLOAT_EQ(dy, -1);
 }
 
+TEST(Maths, CloserThanAgreesWithTheDistance)
+{
+	struct Case
+	{
+		int x1, y1, x2, y2, d;
+	};
+
+	// On the circle, just inside and outside it, on one axis, off the map
+	// and at the ends of an int.
+	const Case cases[] = {{0, 0, 3, 4, 5},		   {0, 0, 3, 4, 6},		{0, 0, 1280, 0, 1280},	  {0, 0, 1279, 0, 1280},
+						  {100, 100, 1005, 1005, 1280}, {0, 0, 905, 905, 1280}, {0, 0, 906, 905, 1280}, {-50, 0, 1230, 0, 1280},
+						  {INT_MIN, 0, INT_MAX, 0, 1280}, {0, INT_MIN, 0, INT_MAX, 7680}, {5, 5, 5, 5, 0},	{5, 5, 5, 5, 1},
+						  {5, 5, 5, 5, -1},	   {0, 0, 7679, 1, 7680},	{12800, 12800, 0, 0, 7680}};
+
+	for (const Case &c : cases)
+	{
+		EXPECT_EQ(isCloserThan(c.x1, c.y1, c.x2, c.y2, c.d), getDistance(c.x1, c.y1, c.x2, c.y2) < c.d) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " within " << c.d;
+	}
+
+	srand(17);
+
+	for (int i = 0; i < 100000; i++)
+	{
+		// Points around the circle's edge, where the two could part.
+		int d = rrnd(0, 8000);
+		int x1 = rrnd(-20000, 20000), y1 = rrnd(-20000, 20000);
+		int x2 = x1 + rrnd(-d - 2, d + 2), y2 = y1 + rrnd(-d - 2, d + 2);
+
+		ASSERT_EQ(isCloserThan(x1, y1, x2, y2, d), getDistance(x1, y1, x2, y2) < d) << x1 << "," << y1 << " to " << x2 << "," << y2 << " within " << d;
+	}
+}
+
 TEST(Maths, CollisionIsStrict)
 {
 	struct Case

@@ -23,6 +23,7 @@ import tiles               # noqa: E402
 import characters          # noqa: E402
 import machines            # noqa: E402
 import structures          # noqa: E402
+import outpost_objects     # noqa: E402
 import items               # noqa: E402
 import effects             # noqa: E402
 import interface           # noqa: E402
@@ -37,7 +38,7 @@ def main():
     start = time.time()
 
     reg = Registry()
-    for module in (tiles, characters, machines, structures, items, effects, interface, backgrounds):
+    for module in (tiles, characters, machines, structures, outpost_objects, items, effects, interface, backgrounds):
         module.build(reg)
 
     problems = required.check_registry(reg)

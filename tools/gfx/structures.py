@@ -243,6 +243,52 @@ def info_point(frame):
     return art.add_glow(img, rgb('#80c0ff'), 3, 0.3 + 0.3 * frame)
 
 
+def alarm_siren(frame):
+    """A raiders' alarm: a horn and a beacon on a post, the beacon blinking."""
+    w, h = 48, 64
+    pic = Pic(w, h)
+    pic.part(rrect([8, 56, w - 9, h - 1], 2), DARK)
+    pic.part(rect([21, 24, 26, 57]), STEEL, gradient=0.4)
+    pic.part(poly([(26, 30), (44, 22), (44, 46), (26, 38)]), rgb('#c8ccd4'), gradient=0.35)
+    pic.part(rect([42, 22, 45, 46]), DARK)
+    pic.part(rrect([12, 18, 35, 26], 2), DARK)
+    lit = frame == 0
+    pic.part(ell([14, 2, 33, 22]), rgb('#ff3828') if lit else rgb('#802018'), strength=1.3 if lit else 0.6)
+    d = pic.draw()
+    d.ellipse([19, 6, 24, 11], fill=(255, 230, 220, 220 if lit else 90))
+    img = art.outline(pic.img)
+    if lit:
+        img = art.add_glow(img, rgb('#ff6040'), 3, 0.6)
+    return img
+
+
+def workshop_machine(frame):
+    """A Smerp workshop machine: a press with a spinning saw and a glowing panel."""
+    w, h = 64, 64
+    pic = Pic(w, h)
+    pic.part(rect([2, 14, w - 3, h - 1]), DARK)
+    pic.part(rect([5, 17, w - 6, h - 12]), rgb('#8a6a48'), gradient=0.3)
+    d = pic.draw()
+    for x in range(2, w - 2, 10):
+        d.polygon([(x, h - 10), (x + 5, h - 10), (x + 10, h - 2), (x + 5, h - 2)], fill=HAZARD + (255,))
+    pic.part(rect([40, 0, 47, 16]), STEEL, gradient=0.4)
+    pic.part(ell([8, 22, 34, 48]), rgb('#b8c0cc'), gradient=0.4)
+    cx, cy = 21, 35
+    for i in range(8):
+        a = math.radians(i * 45 + frame * 22)
+        d.polygon([(cx + 13 * math.cos(a), cy + 13 * math.sin(a)),
+                   (cx + 9 * math.cos(a + 0.35), cy + 9 * math.sin(a + 0.35)),
+                   (cx + 9 * math.cos(a - 0.35), cy + 9 * math.sin(a - 0.35))], fill=(70, 76, 88, 255))
+    d.ellipse([cx - 4, cy - 4, cx + 4, cy + 4], fill=(40, 44, 52, 255))
+    glow = rgb('#60ff90') if frame == 0 else rgb('#30c060')
+    pic.part(rect([39, 24, 55, 36]), glow, strength=1.2, rim=False)
+    d = pic.draw()
+    for y in (27, 31):
+        d.line([(41, y), (52, y)], fill=(20, 60, 30, 255))
+    pic.part(ell([41, 40, 47, 46]), rgb('#ff4030'), strength=1.2)
+    return art.outline(pic.img)
+
+
 def build(reg):
     reg.sprite('structures', 'Door', [door(24, 128)], -1)
     reg.sprite('structures', 'BronzeDoor', [door(24, 128, rgb('#c8803a'))], -1)
@@ -267,3 +313,5 @@ def build(reg):
     reg.sprite('structures', 'HorizontalLaserTrap', [laser_trap(i, True) for i in range(9)], times)
     reg.sprite('structures', 'Exit', [exit_gate(False), exit_gate(True)], -1)
     reg.sprite('structures', 'InfoPoint', [info_point(0), info_point(1)], 20)
+    reg.sprite('structures', 'AlarmSiren', [alarm_siren(0), alarm_siren(1)], 20)
+    reg.sprite('structures', 'WorkshopMachine', [workshop_machine(0), workshop_machine(1)], 8)
