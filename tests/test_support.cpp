@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,14 +42,51 @@ std::string readTestFile(const std::string &path)
 	return ss.str();
 }
 
-void installGameFixture(void)
+void installSourceFile(const std::string &from, const std::string &to)
+{
+	ASSERT_TRUE(writeTestFile(to, readTestFile(std::string(SOURCE_DIR) + "/" + from))) << from;
+}
+
+void copyFolderFiles(const std::string &from, const std::string &to)
+{
+	std::filesystem::create_directories(to);
+
+	for (const auto &entry : std::filesystem::directory_iterator(from))
+	{
+		std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename(), std::filesystem::copy_options::overwrite_existing);
+	}
+}
+
+void linkSystemFont(void)
 {
 	std::error_code ec;
 
-	std::filesystem::copy(FIXTURE_DIR "/game", ".", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 	std::filesystem::create_directories("gfx/fonts");
 	std::filesystem::remove("gfx/fonts/Roboto-Medium.ttf", ec);
-	std::filesystem::create_symlink("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf", "gfx/fonts/Roboto-Medium.ttf");
+	std::filesystem::create_symlink(SYSTEM_FONT, "gfx/fonts/Roboto-Medium.ttf");
+}
+
+void installGameFixture(void)
+{
+	std::filesystem::copy(FIXTURE_DIR "/game", ".", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+	linkSystemFont();
+}
+
+bool waitForChild(pid_t pid, int *status, double seconds)
+{
+	int steps = (int)(seconds * 100);
+
+	for (int i = 0; i < steps; i++)
+	{
+		if (waitpid(pid, status, WNOHANG) == pid)
+		{
+			return true;
+		}
+
+		usleep(10000);
+	}
+
+	return false;
 }
 
 RunResult runGameBinary(const std::string &args, double seconds)
@@ -64,41 +103,15 @@ RunResult runGameBinary(const std::string &args, double seconds)
 	}
 
 	int status = 0;
-	int waited = 0;
-	int steps = (int)(seconds * 100);
 
-	for (int i = 0; i < steps; i++)
-	{
-		waited = waitpid(pid, &status, WNOHANG);
-
-		if (waited == pid)
-		{
-			break;
-		}
-
-		usleep(10000);
-	}
-
-	if (waited != pid)
+	if (!waitForChild(pid, &status, seconds))
 	{
 		result.timedOut = true;
 		kill(pid, SIGTERM);
 
 		// The close is handled on the first frame after loading, which can take a
 		// while on a busy machine; give it time before giving up.
-		bool exited = false;
-
-		for (int i = 0; i < 3000 && !exited; i++)
-		{
-			exited = waitpid(pid, &status, WNOHANG) == pid;
-
-			if (!exited)
-			{
-				usleep(10000);
-			}
-		}
-
-		if (!exited)
+		if (!waitForChild(pid, &status, 30))
 		{
 			kill(pid, SIGKILL);
 			waitpid(pid, &status, 0);

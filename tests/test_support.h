@@ -13,10 +13,27 @@ bool writeTestFile(const std::string &path, const std::string &contents);
 // Reads a whole file; empty when it can't be read.
 std::string readTestFile(const std::string &path);
 
+// Copies a file of the source tree (its path below the tree's top) to the
+// path given in the current folder.
+void installSourceFile(const std::string &from, const std::string &to);
+// Copies every file of a folder into another (made when missing), over any
+// of the same name.
+void copyFolderFiles(const std::string &from, const std::string &to);
+
+// The system's copy of the game's font.
+#define SYSTEM_FONT "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"
+
+// Links the font into gfx/fonts, where the game looks for it.
+void linkSystemFont(void);
+
 // Puts the smallest data set the game starts with into the current folder:
 // tests/fixtures/game (add to it what a new start-up step needs) and a link
 // to the system's copy of the font.
 void installGameFixture(void);
+
+// Waits up to seconds for the child process to end (its wait status in
+// status); whether it ended.
+bool waitForChild(pid_t pid, int *status, double seconds);
 
 // Runs the game binary with the arguments in the current folder with the headless
 // drivers, for at most seconds; the exit status, or -1 when it was still running

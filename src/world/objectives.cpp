@@ -87,6 +87,15 @@ void initObjectives(void)
 		{
 			o->required = game.isComplete ? 1 : 0;
 			o->targetValue = o->totalValue;
+
+			// The exit does nothing on a return visit, so its objective can
+			// never be counted then: it stands as met. A slot's saved copy
+			// has it met already; a free-play world, fresh from the data
+			// folder, would otherwise never be finished.
+			if (strcmp(o->targetName, "EXIT") == 0)
+			{
+				o->currentValue = o->targetValue;
+			}
 		}
 
 		isEnemy = strcmp(o->targetName, "ENEMY") == 0;

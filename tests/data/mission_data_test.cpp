@@ -207,6 +207,7 @@ TEST(MissionData, ShippedWorldsKeepThePlansRules)
 		EXPECT_LE(objectives, 8) << w.id;
 
 		cJSON *o;
+		bool exitRequired = false;
 
 		cJSON_ArrayForEach(o, w.objectives())
 		{
@@ -215,17 +216,26 @@ TEST(MissionData, ShippedWorldsKeepThePlansRules)
 			EXPECT_GT(number(o, "totalValue", 0), 0) << w.id << ": " << target << " needs an explicit total";
 			EXPECT_GT(number(o, "targetValue", 0), 0) << w.id << ": " << target << " needs an explicit target";
 
-			// on a return visit and in free play the exit does nothing, so an
-			// exit objective could never be met there
-			if (w.id != "beachApproach")
+			// the exit is counted once, when the hero walks out through it
+			if (target == "EXIT")
 			{
-				EXPECT_NE(target, "EXIT") << w.id;
+				EXPECT_EQ(number(o, "totalValue", 0), 1) << w.id;
+				EXPECT_EQ(number(o, "targetValue", 0), 1) << w.id;
 			}
 
 			if (w.id == "teeka")
 			{
 				EXPECT_EQ(number(o, "targetValue", 0), number(o, "totalValue", 0)) << w.id << ": " << target;
 			}
+
+			exitRequired |= target == "EXIT" && number(o, "required", 0) != 0;
+		}
+
+		// a mission with an exit is left through it: without a required exit
+		// objective it would end where the last objective was met
+		if (countOf(w, "Exit") > 0)
+		{
+			EXPECT_TRUE(exitRequired) << w.id << " has an exit but no required EXIT objective";
 		}
 
 		cJSON *e;

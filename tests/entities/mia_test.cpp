@@ -37,19 +37,6 @@ class MIATest : public StructureTest
 
 		return m;
 	}
-
-	static bool isInWorld(Entity *e)
-	{
-		for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-		{
-			if (o == e)
-			{
-				return true;
-			}
-		}
-
-		return false;
-	}
 };
 
 TEST_F(MIATest, ItIsCreatedWaitingToBeRescued)
@@ -129,14 +116,14 @@ TEST_F(MIATest, TheHerosTouchRescuesItOnceAndItIsBeamedAway)
 	int frames = 1;
 	float yAtRise = 0;
 
-	while (isInWorld(m) && frames < 400)
+	while (inEntityList(m) && frames < 400)
 	{
 		world.activityTimer = 0;
 
 		step();
 		frames++;
 
-		if (isInWorld(m))
+		if (inEntityList(m))
 		{
 			EXPECT_EQ(world.activityTimer, 60) << frames;
 

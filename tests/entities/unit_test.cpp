@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common.h"
+#include "entities/hero/hero_test_support.h"
 #include "entities/hero/jorl.h"
 #include "entities/unit.h"
+#include "entities/weapons/weapon_test_support.h"
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "system/atlas.h"
+#include "system/graphics_support.h"
 #include "system/sprites.h"
 #include "system/textures.h"
 #include "system/util.h"
@@ -62,11 +65,6 @@ int testUnitCanFire(Entity *target)
 	return canFireAnswer;
 }
 
-const char *const shotSpriteNames[] = {
-	"BulletRight", "BulletLeft", "PlasmaRight", "PlasmaLeft", "AimedShot", "SpreadShot", "AlienSpreadShot",
-	"Laser", "AlienLaser", "Grenade", "AlienGrenade", "ShotgunPellet", "MissileRight", "MissileLeft",
-};
-
 // The units' own sprites (two frames right and left, one for dying), the
 // shots' and the particles', all on small pictures.
 void writeSprites(void)
@@ -76,9 +74,9 @@ void writeSprites(void)
 		{"name": "UnitLeft", "frame": [{"time": 5, "content": "gfx/u/l0.png"}, {"time": 5, "content": "gfx/u/l1.png"}]},
 		{"name": "UnitDie", "frame": [{"time": -1, "content": "gfx/u/d0.png"}]})";
 
-	for (const char *name : shotSpriteNames)
+	for (const ShotSprite &s : shotSprites)
 	{
-		sprites += std::string(",{\"name\": \"") + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/p.png\"}]}";
+		sprites += "," + spriteEntry(s.name, "gfx/p.png");
 	}
 
 	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([
@@ -90,25 +88,9 @@ void writeSprites(void)
 		{"filename": "gfx/u/d0.png", "x": 192, "y": 0, "w": 48, "h": 48}
 	])"));
 	ASSERT_TRUE(writeTestFile("data/sprites/unit.json", sprites + "]"));
-	ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
 
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	loadTestSprites("gfx/p.png");
 	initWeapons();
-}
-
-int countShots(void)
-{
-	int n = 0;
-
-	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
-	{
-		n += e->type == ET_BULLET;
-	}
-
-	return n;
 }
 
 // A floor along row 20, a hero record standing on it far to the right of
@@ -129,21 +111,11 @@ class UnitTest : public WorldTest
 		world.frameCounter = 0;
 		camera.x = camera.y = 0;
 
-		fillTiles(0, FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - FLOOR_ROW, 10);
-		fillTiles(0, 0, 1, 1, 10);
-		fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
-		calculateMapBounds();
+		layFloor(FLOOR_ROW);
 
 		writeSprites();
 
-		hero = allocEntity<Jorl>();
-		initEntity(hero);
-		hero->type = ET_JORL;
-		hero->w = 40;
-		hero->h = 56;
-		hero->x = 900;
-		hero->y = FLOOR_Y - hero->h;
-		world.player = hero;
+		hero = makeHeroRecord(900, FLOOR_Y - HERO_H);
 	}
 
 	void TearDown(void) override
@@ -175,37 +147,16 @@ class UnitTest : public WorldTest
 	// Runs an operation of e as the current entity.
 	template <typename F> void as(Entity *e, F f)
 	{
-		Entity *previous = swapSelf(e);
-
-		f();
-
-		restoreSelf(previous);
+		runAs(e, f);
 	}
 
 	void steps(int n)
 	{
-		for (int i = 0; i < n; i++)
-		{
-			world.frameCounter = (world.frameCounter + 1) % 600;
-			doEntities();
-		}
+		stepEntities(n);
 	}
 
 	Jorl *hero;
 };
-
-bool isInWorld(Entity *e)
-{
-	for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-	{
-		if (o == e)
-		{
-			return true;
-		}
-	}
-
-	return false;
-}
 
 } // namespace
 
@@ -215,7 +166,7 @@ TEST_F(UnitTest, CreateUnitFillsTheUnitDefaults)
 {
 	Unit *u = static_cast<Unit *>(createUnit());
 
-	EXPECT_TRUE(isInWorld(u));
+	EXPECT_TRUE(inEntityList(u));
 	EXPECT_EQ(u->type, ET_ENEMY);
 	EXPECT_EQ(u->oxygen, 600);
 	EXPECT_EQ(u->spriteFrame, 0);
@@ -596,8 +547,8 @@ TEST_F(UnitTest, ASpawnedUnitFarFromTheHeroVanishesAndLeavesWhatItCarried)
 	EXPECT_FALSE(item->flags & EF_GONE) << "the key it carried stays in the world";
 
 	steps(1);
-	EXPECT_FALSE(isInWorld(u));
-	EXPECT_TRUE(isInWorld(item));
+	EXPECT_FALSE(inEntityList(u));
+	EXPECT_TRUE(inEntityList(item));
 }
 
 TEST_F(UnitTest, APlacedUnitNeverVanishes)
@@ -625,11 +576,11 @@ TEST_F(UnitTest, AFreedItemIsForgottenByItsCarrier)
 	item->alive = ALIVE_DEAD;
 	steps(1);
 
-	EXPECT_FALSE(isInWorld(item));
+	EXPECT_FALSE(inEntityList(item));
 	EXPECT_EQ(u->carriedItem, nullptr);
 
 	steps(2);
-	EXPECT_TRUE(isInWorld(u));
+	EXPECT_TRUE(inEntityList(u));
 }
 
 // ---------------------------------------------------------------- volleys
@@ -746,7 +697,7 @@ TEST_F(UnitTest, FireDispatchByWeaponNumber)
 		u->weaponType = c.weapon;
 		u->reload = 0;
 
-		int before = countShots();
+		int before = countEntities(ET_BULLET);
 
 		canFireAnswer = 1;
 		testing::internal::CaptureStdout();
@@ -756,22 +707,22 @@ TEST_F(UnitTest, FireDispatchByWeaponNumber)
 		if (c.shots < 0)
 		{
 			EXPECT_EQ(out, "Can't fire weapon: " + std::to_string(c.weapon) + "\n");
-			EXPECT_EQ(countShots(), before);
+			EXPECT_EQ(countEntities(ET_BULLET), before);
 		}
 		else
 		{
 			EXPECT_EQ(out, "");
-			EXPECT_EQ(countShots(), before + c.shots);
+			EXPECT_EQ(countEntities(ET_BULLET), before + c.shots);
 			EXPECT_GT(u->reload, 0) << "the weapon set the reload";
 		}
 
-		before = countShots();
+		before = countEntities(ET_BULLET);
 		u->reload = 0;
 		canFireAnswer = 0;
 		testing::internal::CaptureStdout();
 		as(u, [] { static_cast<Unit *>(self)->fireWeapon(); });
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "not allowed to fire: nothing at all";
-		EXPECT_EQ(countShots(), before);
+		EXPECT_EQ(countEntities(ET_BULLET), before);
 	}
 }
 

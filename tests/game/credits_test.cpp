@@ -8,6 +8,7 @@
 #include "game/credits.h"
 #include "game/ending.h"
 #include "game/game.h"
+#include "game/game_fixture.h"
 #include "game/title.h"
 #include "system/atlas.h"
 #include "system/config.h"
@@ -29,7 +30,7 @@ namespace
 
 // The closing screens over the game's own data (linked in read-only) with
 // scripts of each test's own, in a headless window.
-class ClosingScreens : public GraphicsTest
+class ClosingScreens : public GameDataScreen
 {
 protected:
 	void SetUp() override
@@ -37,38 +38,17 @@ protected:
 		GraphicsTest::SetUp();
 
 		std::error_code ec;
-		fs::remove_all("saves", ec);
-		fs::remove_all("data", ec);
-		fs::remove_all("locale", ec);
+
+		// Of the misc folder only the trophies: the scripts are the tests'.
+		linkGameData({"atlas", "gfx", "meta", "music", "sound", "sprites", "maps", "locale", "hub"});
 		fs::create_directories("data/misc");
-		fs::create_directories("data/widgets");
-
-		for (const char *folder : {"atlas", "gfx", "meta", "music", "sound", "sprites", "maps", "locale", "hub"})
-		{
-			fs::create_directory_symlink(fs::path(SOURCE_DIR) / "data" / folder, fs::path("data") / folder, ec);
-		}
-		fs::create_directory_symlink(fs::path(SOURCE_DIR) / "locale", "locale", ec);
 		fs::create_symlink(fs::path(SOURCE_DIR) / "data/misc/trophies.json", "data/misc/trophies.json", ec);
+		fs::remove_all("locale", ec);
+		fs::create_directory_symlink(fs::path(SOURCE_DIR) / "locale", "locale", ec);
 
-		for (const auto &entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "tools/text/widgets"))
-		{
-			fs::copy_file(entry.path(), fs::path("data/widgets") / entry.path().filename(), fs::copy_options::overwrite_existing);
-		}
+		copyWidgetSources();
 
-		setDefaultConfig();
-		openWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
-		app.lastButtonPressed = -1;
-
-		initLookups();
-		initStrings();
-		initFonts();
-		initAtlas();
-		initSprites();
-		initWidgets();
-		createSaveFolders();
-
-		destroyGame();
-		initGame();
+		startScreens(true);
 	}
 
 	void TearDown() override
@@ -77,10 +57,7 @@ protected:
 		initLanguage(LOCALE_DOMAIN, "zz");
 		initStrings();
 
-		destroyGame();
-		destroyLookups();
-
-		GraphicsTest::TearDown();
+		GameDataScreen::TearDown();
 	}
 
 	static void writeCredits(const std::string &text)

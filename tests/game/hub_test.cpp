@@ -56,18 +56,10 @@ class HubTest : public WorldFixture
 	{
 		WorldFixture::SetUp();
 
-		writeAtlasPicture("gfx/hub/clouds.png");
-		writeTestFile("music/hub.ogg", "");
-		writeTestFile("data/sprites/hub.json", R"([
-			{"name": "Cursor", "frame": [{"time": -1, "content": "gfx/test/marker0.png"}]},
-			{"name": "GoldKey", "frame": [{"time": -1, "content": "gfx/test/marker1.png"}]}
-		])");
-		initSprites();
+		installHub();
 
 		// The game's own trophies: the hub awards them by id.
-		writeTestFile("data/misc/trophies.json", readTestFile(std::string(SOURCE_DIR) + "/tools/text/misc/trophies.json"));
-		destroyGame();
-		initGame();
+		useGameTrophies();
 
 		initLanguage(GAME_NAME, "zz");
 		initStrings();

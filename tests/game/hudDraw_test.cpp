@@ -5,6 +5,7 @@
 
 #include "system/graphics_support.h"
 #include "world/worldFixture.h"
+#include "world/world_test_support.h"
 
 #include "entities/hero/jorl.h"
 #include "entities/items/item.h"
@@ -182,15 +183,12 @@ class HudDraw : public GraphicsTest
 
 	void addObjective(const char *description, int current, int target, int required)
 	{
-		Objective *o = (Objective *)calloc(1, sizeof(Objective));
+		Objective *o = addTestObjective();
 
 		copyText(o->description, description, sizeof(o->description));
 		o->currentValue = current;
 		o->targetValue = target;
 		o->required = required;
-		world.objectiveTail->next = o;
-		world.objectiveTail = o;
-		world.numObjectives++;
 	}
 
 	void freeObjectives(void)

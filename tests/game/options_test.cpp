@@ -6,6 +6,7 @@
 #include "common.h"
 
 #include "game/game.h"
+#include "game/game_fixture.h"
 #include "game/hub.h"
 #include "game/options.h"
 #include "game/title.h"
@@ -36,47 +37,20 @@ void countReturn(void)
 
 // The options screen over the game's own data (linked in read-only) and a
 // scratch saves folder, in a headless window with the mixer open.
-class OptionsScreenTest : public GraphicsTest
+class OptionsScreenTest : public GameDataScreen
 {
 protected:
 	void SetUp() override
 	{
 		GraphicsTest::SetUp();
 
-		std::error_code ec;
-		fs::remove_all("saves", ec);
-		fs::remove_all("data", ec);
-		fs::create_directories("data");
+		linkScreenData();
+		copyWidgetSources();
 
-		for (const char *folder : {"atlas", "gfx", "meta", "misc", "music", "sound", "sprites", "maps", "locale", "hub"})
-		{
-			fs::create_directory_symlink(fs::path(SOURCE_DIR) / "data" / folder, fs::path("data") / folder, ec);
-		}
+		ASSERT_NO_FATAL_FAILURE(openTestMixer());
 
-		fs::create_directories("data/widgets");
-		for (const auto &entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "tools/text/widgets"))
-		{
-			fs::copy_file(entry.path(), fs::path("data/widgets") / entry.path().filename(), fs::copy_options::overwrite_existing);
-		}
-
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-		Mix_AllocateChannels(MAX_SND_CHANNELS);
-
-		setDefaultConfig();
-		openWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
-		app.lastButtonPressed = -1;
+		startScreens();
 		app.awaitingWidgetInput = 0;
-
-		initLookups();
-		initStrings();
-		initAtlas();
-		initSprites();
-		initWidgets();
-		createSaveFolders();
-
-		destroyGame();
-		initGame();
 
 		returnCalls = 0;
 	}

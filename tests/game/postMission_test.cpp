@@ -33,13 +33,7 @@ class PostMissionTest : public WorldFixture
 	{
 		WorldFixture::SetUp();
 
-		writeAtlasPicture("gfx/hub/clouds.png");
-		writeTestFile("music/hub.ogg", "");
-		writeTestFile("data/sprites/hub.json", R"([
-			{"name": "Cursor", "frame": [{"time": -1, "content": "gfx/test/marker0.png"}]},
-			{"name": "GoldKey", "frame": [{"time": -1, "content": "gfx/test/marker1.png"}]}
-		])");
-		initSprites();
+		installHub();
 		writeTestFile("data/hub/missions.json",
 					  R"({"missions": [{"id": "otherWorld", "name": "Test", "description": "About", "requires": "", "x": 100, "y": 100}]})");
 
@@ -66,11 +60,7 @@ class PostMissionTest : public WorldFixture
 	{
 		compileWorld(id, worldJson(id, overrides), defaultGrid());
 		startWorld(id);
-
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 	}
 
 	// The end countdown run out: the hand-over to the post-mission logic.

@@ -518,9 +518,7 @@ TEST_F(RadarTest, ArrowsSwayAndOnlyTheMapControlLeaves)
 // the world stopped, and the same control brings both back.
 TEST_F(RadarTest, TheMapControlOpensTheRadarFromPlayAndGoesBack)
 {
-	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-	Mix_AllocateChannels(MAX_SND_CHANNELS);
+	ASSERT_NO_FATAL_FAILURE(openTestMixer());
 	writeAllSounds(5.0);
 	initSounds();
 
@@ -529,10 +527,7 @@ TEST_F(RadarTest, TheMapControlOpensTheRadarFromPlayAndGoesBack)
 		{"type": "TestTarget", "name": "far", "at": "F"}]})"), defaultGrid());
 	startWorld("radarWorld");
 
-	holdControl(CONTROL_FIRE, true);
-	runFrames(1);
-	holdControl(CONTROL_FIRE, false);
-	runFrames(30);
+	acceptIntro();
 	ASSERT_EQ(world.state, WS_PLAYING);
 
 	playSound(SND_MENU_SELECT, 0);

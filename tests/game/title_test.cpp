@@ -6,6 +6,7 @@
 #include "common.h"
 
 #include "game/game.h"
+#include "game/game_fixture.h"
 #include "game/hub.h"
 #include "game/save.h"
 #include "game/title.h"
@@ -28,54 +29,9 @@ namespace
 
 // The title screen over the game's own data (linked in read-only) and a
 // scratch saves folder, in a headless window.
-class TitleScreen : public GraphicsTest
+class TitleScreen : public GameDataScreen
 {
 protected:
-	void SetUp() override
-	{
-		GraphicsTest::SetUp();
-
-		std::error_code ec;
-		fs::remove_all("saves", ec);
-		fs::remove_all("data", ec);
-		fs::create_directories("data");
-
-		for (const char *folder : {"atlas", "gfx", "meta", "misc", "music", "sound", "sprites", "maps", "locale", "hub"})
-		{
-			fs::create_directory_symlink(fs::path(SOURCE_DIR) / "data" / folder, fs::path("data") / folder, ec);
-		}
-
-		// The widgets come from their sources, so that a fresh checkout's
-		// definitions are the ones tested.
-		fs::create_directories("data/widgets");
-		for (const auto &entry : fs::directory_iterator(fs::path(SOURCE_DIR) / "tools/text/widgets"))
-		{
-			fs::copy_file(entry.path(), fs::path("data/widgets") / entry.path().filename(), fs::copy_options::overwrite_existing);
-		}
-
-		setDefaultConfig();
-		openWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
-		app.lastButtonPressed = -1;
-
-		initLookups();
-		initStrings();
-		initAtlas();
-		initSprites();
-		initWidgets();
-		createSaveFolders();
-
-		destroyGame();
-		initGame();
-	}
-
-	void TearDown() override
-	{
-		destroyGame();
-		destroyLookups();
-
-		GraphicsTest::TearDown();
-	}
-
 	// One title frame with the key pressed, then the key let go.
 	static void press(int scancode)
 	{

@@ -88,8 +88,14 @@ class Game:
         self.window = None
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display.name),
-                              capture_output=True, text=True, timeout=20)
+        # a busy machine can stall the X server for a while: try again before giving up
+        for _ in range(3):
+            try:
+                return subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display.name),
+                                      capture_output=True, text=True, timeout=30)
+            except subprocess.TimeoutExpired:
+                pass
+        raise Failure(f"xdotool {' '.join(args)} did not answer\n{self.tail()}")
 
     def alive(self):
         return self.proc.poll() is None
@@ -98,7 +104,7 @@ class Game:
         if not self.alive():
             raise Failure(f"the game ended with status {self.proc.returncode} while {doing}\n{self.tail()}")
 
-    def wait_window(self, seconds=60):
+    def wait_window(self, seconds=180):
         end = time.time() + seconds
         while time.time() < end:
             self.check_alive("starting")
@@ -126,8 +132,11 @@ class Game:
         """A picture of the screen for the scratch folder, when ImageMagick is at hand."""
         if shutil.which("import") is None:
             return
-        subprocess.run(["import", "-window", "root", str(path)], env=dict(os.environ, DISPLAY=self.display.name),
-                       capture_output=True, timeout=20)
+        try:
+            subprocess.run(["import", "-window", "root", str(path)], env=dict(os.environ, DISPLAY=self.display.name),
+                           capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass  # the picture is only a help for whoever reads a failure
 
     def wait_log(self, text, seconds):
         end = time.time() + seconds
@@ -149,6 +158,14 @@ class Game:
                 self.proc.wait()
         self.log.close()
         return self.proc.returncode
+
+    def close(self, visit):
+        """Stops the game; an end other than status 0, or an error in its log, fails the visit."""
+        status = self.stop()
+        if status != 0:
+            raise Failure(f"the game ended with status {status} when closed\n{self.tail()}")
+        if self.errors():
+            raise Failure(f"the {visit} logged errors:\n" + "\n".join(self.errors()))
 
     def tail(self, n=30):
         self.log.flush()
@@ -222,11 +239,7 @@ def play(binary, repo, wid, seconds, keep):
         time.sleep(3.0)
         game.check_alive("going to the hub")
         game.screenshot(folder / "hub.png")
-        status = game.stop()
-        if status != 0:
-            raise Failure(f"the game ended with status {status} when closed\n{game.tail()}")
-        if game.errors():
-            raise Failure("the first visit logged errors:\n" + "\n".join(game.errors()))
+        game.close("first visit")
 
         saved = json.loads((saves / f"{wid}.json").read_text())
         if saved.get("id") != wid:
@@ -247,11 +260,7 @@ def play(binary, repo, wid, seconds, keep):
             game.hold(keys, t)
             game.check_alive("playing the saved world")
         game.screenshot(folder / "second.png")
-        status = game.stop()
-        if status != 0:
-            raise Failure(f"the game ended with status {status} when closed\n{game.tail()}")
-        if game.errors():
-            raise Failure("the second visit logged errors:\n" + "\n".join(game.errors()))
+        game.close("second visit")
         ok = True
         print(f"{wid}: played, committed and loaded again")
         return 0

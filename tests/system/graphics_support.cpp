@@ -114,6 +114,36 @@ void writeAtlasJson(const std::string &json)
 	writeTestFile("data/atlas/atlas.json", json);
 }
 
+std::string atlasEntry(const std::string &file, int x, int y, int w, int h)
+{
+	return "{\"filename\": \"" + file + "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(w) +
+		   ", \"h\": " + std::to_string(h) + "}";
+}
+
+std::string spriteEntry(const std::string &name, const std::string &picture, const std::vector<int> &times)
+{
+	std::string frames;
+
+	for (size_t i = 0; i < times.size(); i++)
+	{
+		frames += std::string(i ? ", " : "") + "{\"time\": " + std::to_string(times[i]) + ", \"content\": \"" + picture + "\"}";
+	}
+
+	return "{\"name\": \"" + name + "\", \"frame\": [" + frames + "]}";
+}
+
+std::string jsonList(const std::vector<std::string> &entries)
+{
+	std::string list = "[";
+
+	for (size_t i = 0; i < entries.size(); i++)
+	{
+		list += std::string(i ? ", " : "") + entries[i];
+	}
+
+	return list + "]";
+}
+
 void writeTestAtlas(void)
 {
 	writeAtlasPicture("gfx/atlas/atlas.png");
@@ -129,10 +159,6 @@ void writeTestAtlas(void)
 
 void installFont(const std::string &characters)
 {
-	std::error_code ec;
-
-	fs::create_directories("gfx/fonts");
-	fs::remove("gfx/fonts/Roboto-Medium.ttf", ec);
-	fs::create_symlink(SYSTEM_FONT, "gfx/fonts/Roboto-Medium.ttf");
+	linkSystemFont();
 	writeTestFile("data/locale/characters.dat", characters);
 }

@@ -10,8 +10,7 @@
 
 #include "common.h"
 #include "log_capture.h"
-
-#define SYSTEM_FONT "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"
+#include "test_support.h"
 
 struct Pixel
 {
@@ -83,6 +82,13 @@ void writePicture(const std::string &path, int w, int h, const std::vector<Pictu
 // (32,0,32,32), white (0,16,16,16); atlasJson lists the entries.
 void writeAtlasPicture(const std::string &path);
 void writeAtlasJson(const std::string &json);
+// An entry of the atlas index: the picture file at (x, y), w by h.
+std::string atlasEntry(const std::string &file, int x, int y, int w, int h);
+// An entry of a sprite file: a frame for each time, every one showing the
+// picture (by default one frame, held).
+std::string spriteEntry(const std::string &name, const std::string &picture, const std::vector<int> &times = {-1});
+// The JSON list of the entries.
+std::string jsonList(const std::vector<std::string> &entries);
 // The standard entries over the picture above.
 void writeTestAtlas(void);
 // The font (a link to the system's copy) and a characters.dat.

@@ -265,17 +265,7 @@ TEST(Game, ALostDisplayEndsAFullScreenGame)
 	waitpid(server, NULL, 0);
 
 	int status = 0;
-	bool ended = false;
-
-	for (int i = 0; i < 1000 && !ended; i++)
-	{
-		ended = waitpid(game, &status, WNOHANG) == game;
-
-		if (!ended)
-		{
-			usleep(10000);
-		}
-	}
+	bool ended = waitForChild(game, &status, 10);
 
 	if (!ended)
 	{

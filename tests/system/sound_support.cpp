@@ -32,6 +32,13 @@ std::string makeWav(double seconds, double frequency, int rate)
 	return "RIFF" + u32(36 + (uint32_t)pcm.size()) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(2) + u32(rate) + u32(rate * 4) + u16(4) + u16(16) + "data" + u32((uint32_t)pcm.size()) + pcm;
 }
 
+void openTestMixer(void)
+{
+	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+	Mix_AllocateChannels(MAX_SND_CHANNELS);
+}
+
 void closeTestMixer(void)
 {
 	destroySounds();

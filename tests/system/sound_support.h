@@ -7,6 +7,10 @@
 // A 16-bit stereo WAV of a sine tone, the same on both sides.
 std::string makeWav(double seconds, double frequency = 440, int rate = 44100);
 
+// Opens the audio subsystem and the mixer (44.1 kHz, 16-bit stereo) with
+// the game's channels.
+void openTestMixer(void);
+
 // Closes the mixer a test opened, as if it had never been open: the sounds
 // and the music loaded into it are freed (the next test would find them), and
 // the channel count goes back to 0, since the mixer keeps it when it is closed

@@ -21,9 +21,7 @@ class SoundTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-		Mix_AllocateChannels(MAX_SND_CHANNELS);
+		ASSERT_NO_FATAL_FAILURE(openTestMixer());
 
 		// Nothing loaded yet, whatever a screen test before left.
 		destroySounds();

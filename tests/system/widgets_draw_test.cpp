@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <string>
 
 #include "common.h"
@@ -8,8 +7,7 @@
 #include "system/lookup.h"
 #include "system/text.h"
 #include "system/widgets.h"
-
-namespace fs = std::filesystem;
+#include "test_support.h"
 
 namespace
 {
@@ -21,11 +19,7 @@ class WidgetDrawing : public GraphicsTest
 	{
 		GraphicsTest::SetUp();
 
-		fs::create_directories("data/widgets");
-		for (const auto &entry : fs::directory_iterator(FIXTURE_DIR "/widgets"))
-		{
-			fs::copy_file(entry.path(), fs::path("data/widgets") / entry.path().filename(), fs::copy_options::overwrite_existing);
-		}
+		copyFolderFiles(FIXTURE_DIR "/widgets", "data/widgets");
 
 		openWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
 		installFont(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~");

@@ -29,11 +29,7 @@ class Widgets : public testing::Test
   protected:
 	void SetUp() override
 	{
-		fs::create_directories("data/widgets");
-		for (const auto &entry : fs::directory_iterator(FIXTURE_DIR "/widgets"))
-		{
-			fs::copy_file(entry.path(), fs::path("data/widgets") / entry.path().filename(), fs::copy_options::overwrite_existing);
-		}
+		copyFolderFiles(FIXTURE_DIR "/widgets", "data/widgets");
 
 		memset(&app, 0, sizeof(App));
 		memset(actions, 0, sizeof(actions));

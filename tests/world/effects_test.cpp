@@ -5,6 +5,7 @@
 
 #include "common.h"
 #include "system/atlas.h"
+#include "system/graphics_support.h"
 #include "system/sprites.h"
 #include "system/textures.h"
 #include "test_support.h"
@@ -32,33 +33,22 @@ class EffectsTest : public WorldTest
 	{
 		WorldTest::SetUp();
 
-		std::string atlas = "[", sprites = "[";
-		const char *names[] = {"FleshChunk1", "FleshChunk2", "FleshChunk3", "Debris1", "Debris2", "Debris3"};
-		int n = 0;
+		std::vector<std::string> atlas, sprites;
 
-		for (const char *name : names)
+		for (const char *name : effectBitSprites)
 		{
 			std::string file = std::string("gfx/effects/") + name + ".png";
 
-			atlas += std::string(n ? "," : "") + "{\"filename\": \"" + file + "\", \"x\": 0, \"y\": 0, \"w\": 8, \"h\": 8}";
-			sprites += std::string(n ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [{\"time\": -1, \"content\": \"" + file + "\"}]}";
-			n++;
+			atlas.push_back(atlasEntry(file, 0, 0, 8, 8));
+			sprites.push_back(spriteEntry(name, file));
 		}
 
-		ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", atlas + "]"));
-		ASSERT_TRUE(writeTestFile("data/sprites/effects.json", sprites + "]"));
-		ASSERT_TRUE(writeParticleSprites("gfx/effects/Debris1.png"));
-
-		initTextures();
-		initAtlas();
-		initSprites();
-		initParticles();
+		ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", jsonList(atlas)));
+		ASSERT_TRUE(writeTestFile("data/sprites/effects.json", jsonList(sprites)));
+		loadTestSprites("gfx/effects/Debris1.png");
 		initEffects();
 
-		fillTiles(0, FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - FLOOR_ROW, 10);
-		fillTiles(0, 0, 1, 1, 10);
-		fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
-		calculateMapBounds();
+		layFloor(FLOOR_ROW);
 
 		camera.x = camera.y = 0;
 		world.frameCounter = 0;
@@ -309,10 +299,7 @@ TEST_F(EffectsTest, ChunksStainTheFloorOnlyWithExtraBlood)
 
 		WorldTest::TearDown();
 		WorldTest::SetUp();
-		fillTiles(0, FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - FLOOR_ROW, 10);
-		fillTiles(0, 0, 1, 1, 10);
-		fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
-		calculateMapBounds();
+		layFloor(FLOOR_ROW);
 		app.config.blood = blood;
 
 		addFleshChunk(600, FLOOR_Y - 100);

@@ -18,20 +18,6 @@
 #include "world/particles.h"
 #include "world/quadtree.h"
 
-// The entity update on a small hand-made map: floor along row 20 over the
-// whole width, the view at the map's top-left corner.
-static int countParticles(void)
-{
-	int n = 0;
-
-	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-	{
-		n++;
-	}
-
-	return n;
-}
-
 class EntityUpdate : public WorldTest
 {
   protected:
@@ -509,12 +495,7 @@ TEST_F(EntityUpdate, DyingEntitiesHoldTheActivityTimerAndFlickerersShowOneFrameI
 
 TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 {
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/m.png"));
 
 	Entity *e = addEntity(640, 1000, 32, 32);
 	e->changeEnvironment = countEnvironment;
@@ -524,7 +505,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 	EXPECT_TRUE(e->flags & EF_TELEPORTING);
 	EXPECT_EQ(e->tx, 1640);
 	EXPECT_EQ(e->ty, 400);
-	EXPECT_EQ(countParticles(), 32) << "a burst of stars where it leaves";
+	EXPECT_EQ(particleCount(), 32) << "a burst of stars where it leaves";
 
 	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
 	{
@@ -536,7 +517,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 	EXPECT_FLOAT_EQ(e->x, 640 + 30) << "steps are limited to 30";
 	EXPECT_FLOAT_EQ(e->y, 1000 - 30);
 	EXPECT_EQ(world.activityTimer, 60);
-	EXPECT_EQ(countParticles(), 33) << "one star a step over the entity";
+	EXPECT_EQ(particleCount(), 33) << "one star a step over the entity";
 
 	int frames = 1;
 
@@ -564,9 +545,7 @@ TEST_F(EntityUpdate, TeleportingEntityMovesInStepsAndArrives)
 
 TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 {
-	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-	ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-	Mix_AllocateChannels(MAX_SND_CHANNELS);
+	ASSERT_NO_FATAL_FAILURE(openTestMixer());
 
 	// The teleport sound itself can't be played, so a sound heard on the
 	// entity's channel is the item-respawn one.
@@ -574,12 +553,7 @@ TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 	ASSERT_TRUE(writeTestFile(soundFiles[SND_TELEPORT], "OggS but not really"));
 	initSounds();
 
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/m.png"));
 
 	Entity *e = addEntity(640, 1000, 32, 32);
 
@@ -597,19 +571,14 @@ TEST_F(EntityUpdate, ATeleportArrivesWithTheItemRespawnSound)
 
 TEST_F(EntityUpdate, TeleportingEntityWithoutSizeTrailsStarsFromItsCorner)
 {
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/m.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-	ASSERT_TRUE(writeParticleSprites("gfx/m.png"));
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/m.png"));
 
 	Entity *e = addEntity(640, 1000, 0, 0);
 
 	teleportEntity(e, 1640, 1000);
 	steps(1);
 
-	ASSERT_EQ(countParticles(), 33);
+	ASSERT_EQ(particleCount(), 33);
 	EXPECT_EQ(world.particleTail->x, 640);
 	EXPECT_EQ(world.particleTail->y, 1000);
 

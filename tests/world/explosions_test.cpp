@@ -84,16 +84,9 @@ class ExplosionTest : public WorldTest
 		memset(game.stats, 0, sizeof(game.stats));
 		world.worldType = WORLD_TYPE_NORMAL;
 
-		ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/p.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-		ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
-		initTextures();
-		initAtlas();
-		initSprites();
-		initParticles();
+		ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/p.png"));
 
-		hud.messageText[0] = '\0';
-		hud.messageType = 0;
-		hud.messageFrames = 0;
+		clearHudMessage();
 
 		resetCombo();
 	}

@@ -91,10 +91,7 @@ class HeroReach : public WorldFixture
 
 		startWorld(id);
 
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 
 		hero = getJorl();
 		ASSERT_NE(hero, nullptr);

@@ -11,7 +11,7 @@
 
 static Objective *addObjective(const char *targetName, int totalValue = 0, int targetValue = 0, int required = 1, int currentValue = 0)
 {
-	Objective *o = (Objective *)calloc(1, sizeof(Objective));
+	Objective *o = addTestObjective();
 
 	copyText(o->id, targetName, sizeof(o->id));
 	copyText(o->targetName, targetName, sizeof(o->targetName));
@@ -21,18 +21,7 @@ static Objective *addObjective(const char *targetName, int totalValue = 0, int t
 	o->currentValue = currentValue;
 	o->required = required;
 
-	world.objectiveTail->next = o;
-	world.objectiveTail = o;
-	world.numObjectives++;
-
 	return o;
-}
-
-static void clearMessage(void)
-{
-	hud.messageText[0] = '\0';
-	hud.messageType = MSG_STANDARD;
-	hud.messageFrames = 0;
 }
 
 // Objectives over hand-made entities of an empty world.
@@ -45,7 +34,7 @@ class Objectives : public WorldTest
 
 		game.isComplete = 0;
 		game.plusFlags = 0;
-		clearMessage();
+		clearHudMessage();
 	}
 
 	void TearDown(void) override
@@ -70,7 +59,7 @@ class Objectives : public WorldTest
 	// What one more of the target posts, from an empty message strip.
 	static std::string post(const char *targetName)
 	{
-		clearMessage();
+		clearHudMessage();
 		updateObjective(targetName);
 
 		return hud.messageFrames > 0 ? hud.messageText : "";
@@ -223,6 +212,49 @@ TEST_F(Objectives, KeysPostNothingOfTheirOwnAndOtherTargetsAreLeftAlone)
 	EXPECT_EQ(crate->currentValue, 1);
 }
 
+TEST_F(Objectives, TheExitObjectiveStandsAsMetOnAReturnVisit)
+{
+	// The exit is inert on a return visit: a free-play world, fresh from the
+	// data folder, is finished by its other objectives; a first visit still
+	// needs the exit. (A mission missing only its Heart or Cell is finished by
+	// those alone, whatever its objectives say.)
+	struct
+	{
+		int status, isComplete, exitValue;
+	} cases[] = {
+		{MS_INCOMPLETE, 0, 0},
+		{MS_PARTIAL, 0, 1},
+		{MS_COMPLETE, 1, 1},
+		{MS_INCOMPLETE, 1, 1},
+	};
+
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "status " << c.status << " complete " << c.isComplete);
+		destroyObjectives();
+		Objective *crate = addObjective("Crate", 1, 1, 1);
+		Objective *exit = addObjective("EXIT", 1, 1, 1);
+
+		world.currentStatus = c.status;
+		world.allObjectivesComplete = 0;
+		game.isComplete = c.isComplete;
+
+		initObjectives();
+
+		EXPECT_EQ(exit->currentValue, c.exitValue);
+		EXPECT_EQ(crate->currentValue, 0);
+
+		updateObjective("Crate");
+		EXPECT_EQ(world.allObjectivesComplete, c.exitValue);
+
+		if (!c.exitValue)
+		{
+			updateObjective("EXIT");
+			EXPECT_EQ(world.allObjectivesComplete, 1);
+		}
+	}
+}
+
 TEST_F(Objectives, RequiredObjectivesHoldUpCompletionOptionalOnesDoNot)
 {
 	Objective *required = addObjective("Crate", 2, 2, 1);
@@ -288,7 +320,7 @@ TEST_F(Objectives, OnlyHeartsAndCellsCountInAMissionMissingThem)
 	EXPECT_EQ(world.allObjectivesComplete, 0) << "a cell is left";
 
 	cell->alive = ALIVE_DEAD;
-	clearMessage();
+	clearHudMessage();
 	checkHeartCellComplete();
 	EXPECT_EQ(world.allObjectivesComplete, 1);
 	EXPECT_STREQ(hud.messageText, "Mission Complete!");
@@ -311,10 +343,7 @@ class MissionGoals : public WorldFixture
 		compileWorld("goals", worldJson("goals", overrides), defaultGrid());
 		startWorld("goals");
 
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 
 		ASSERT_EQ(world.state, WS_PLAYING);
 	}

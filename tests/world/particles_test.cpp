@@ -18,12 +18,7 @@ class Particles : public WorldTest
 	{
 		WorldTest::SetUp();
 
-		ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([{"filename": "gfx/p.png", "x": 0, "y": 0, "w": 8, "h": 8}])"));
-		ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
-		initTextures();
-		initAtlas();
-		initSprites();
-		initParticles();
+		ASSERT_NO_FATAL_FAILURE(loadParticleSprites("gfx/p.png"));
 
 		camera.x = camera.y = 0;
 	}

@@ -85,18 +85,6 @@ class SpawnerTest : public SmerpTest
 		return list;
 	}
 
-	int countAll(int type)
-	{
-		int n = 0;
-
-		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
-		{
-			n += e->type == type;
-		}
-
-		return n;
-	}
-
 	std::vector<std::string> storage;
 	std::vector<char *> pointers;
 };
@@ -108,7 +96,7 @@ TEST_F(SpawnerTest, BurstsOfTriesComeWithinTheSpawnTimes)
 	std::vector<int> tries;
 	std::vector<int> burstStarts;
 	int frame = 0;
-	int last = countAll(ET_ENEMY);
+	int last = countEntities(ET_ENEMY);
 
 	for (int i = 0; i < 60 * 60; i++)
 	{
@@ -124,7 +112,7 @@ TEST_F(SpawnerTest, BurstsOfTriesComeWithinTheSpawnTimes)
 			burstStarts.push_back(frame);
 		}
 
-		int now = countAll(ET_ENEMY);
+		int now = countEntities(ET_ENEMY);
 
 		// Every try makes one enemy, placed or at once discarded.
 		if (before > 0 && world.spawnBurstCount != before)
@@ -140,7 +128,7 @@ TEST_F(SpawnerTest, BurstsOfTriesComeWithinTheSpawnTimes)
 		last = now;
 
 		doEntities();
-		last = countAll(ET_ENEMY);
+		last = countEntities(ET_ENEMY);
 	}
 
 	ASSERT_GE(burstStarts.size(), 8u);
@@ -235,7 +223,7 @@ TEST_F(SpawnerTest, NothingIsSpawnedWithoutSpawnTimesOrWithNoEnemies)
 			doEnemySpawner();
 		}
 
-		EXPECT_EQ(countAll(ET_ENEMY), 0);
+		EXPECT_EQ(countEntities(ET_ENEMY), 0);
 		EXPECT_EQ(world.spawnBurstCount, 0);
 	}
 }
@@ -285,11 +273,11 @@ TEST_F(SpawnerTest, ThePlaceTestForWalkersSwimmersAndFlyers)
 			world.spawnBurstCount = 1;
 			world.spawnBurstDelay = 0;
 
-			int before = countAll(ET_ENEMY);
+			int before = countEntities(ET_ENEMY);
 
 			doEnemySpawner();
 
-			made += countAll(ET_ENEMY) - before;
+			made += countEntities(ET_ENEMY) - before;
 		}
 
 		for (Unit *u : enemies())
@@ -326,7 +314,7 @@ TEST_F(SpawnerTest, ThePlaceTestForWalkersSwimmersAndFlyers)
 
 		doEntities();
 
-		EXPECT_EQ(countAll(ET_ENEMY), 0);
+		EXPECT_EQ(countEntities(ET_ENEMY), 0);
 	}
 }
 
@@ -367,7 +355,7 @@ TEST_F(SpawnerTest, BossWorldsDropCherriesFromTheTopAndWeaponsAnywhere)
 	for (int frame = 0; frame < 60 * 60; frame++)
 	{
 		int timer = world.itemDropTimer;
-		int before = countAll(ET_CONSUMABLE);
+		int before = countEntities(ET_CONSUMABLE);
 
 		doItemDrops();
 
@@ -377,15 +365,15 @@ TEST_F(SpawnerTest, BossWorldsDropCherriesFromTheTopAndWeaponsAnywhere)
 
 			EXPECT_GE(world.itemDropTimer, 3 * 60);
 			EXPECT_LE(world.itemDropTimer, 5 * 60);
-			EXPECT_GE(countAll(ET_CONSUMABLE) - before, 1);
-			EXPECT_LE(countAll(ET_CONSUMABLE) - before, 2);
+			EXPECT_GE(countEntities(ET_CONSUMABLE) - before, 1);
+			EXPECT_LE(countEntities(ET_CONSUMABLE) - before, 2);
 		}
 		else
 		{
-			EXPECT_EQ(countAll(ET_CONSUMABLE), before) << "nothing between drops";
+			EXPECT_EQ(countEntities(ET_CONSUMABLE), before) << "nothing between drops";
 		}
 
-		made += countAll(ET_CONSUMABLE) - before;
+		made += countEntities(ET_CONSUMABLE) - before;
 
 		for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
 		{
@@ -407,7 +395,7 @@ TEST_F(SpawnerTest, BossWorldsDropCherriesFromTheTopAndWeaponsAnywhere)
 	EXPECT_LE(dropFrames.size(), 21u);
 	EXPECT_GE(cherriesAtTop, (int)dropFrames.size()) << "a cherry from the top each time";
 	EXPECT_GT(made, (int)dropFrames.size()) << "and now and then a weapon pickup";
-	EXPECT_EQ(countAll(ET_ENEMY), 0);
+	EXPECT_EQ(countEntities(ET_ENEMY), 0);
 }
 
 TEST_F(SpawnerTest, OtherWorldsDropNothing)
@@ -422,6 +410,6 @@ TEST_F(SpawnerTest, OtherWorldsDropNothing)
 			doItemDrops();
 		}
 
-		EXPECT_EQ(countAll(ET_CONSUMABLE), 0);
+		EXPECT_EQ(countEntities(ET_CONSUMABLE), 0);
 	}
 }

@@ -5,6 +5,7 @@
 #include "entities/hero/jorl.h"
 #include "entities/unit.h"
 #include "game/game.h"
+#include "game/game_fixture.h"
 #include "system/atlas.h"
 #include "system/files.h"
 #include "system/locale.h"
@@ -150,11 +151,6 @@ static Entity *initTestEnemy(void)
 
 static EntityDefinition testDefinitions[8];
 
-static void copySourceFile(const std::string &from, const std::string &to)
-{
-	ASSERT_TRUE(writeTestFile(to, readTestFile(std::string(SOURCE_DIR) + "/" + from))) << from;
-}
-
 void WorldFixture::SetUp()
 {
 	GraphicsTest::SetUp();
@@ -166,11 +162,7 @@ void WorldFixture::SetUp()
 	const int keys[CONTROL_MAX] = {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_J,
 								   SDL_SCANCODE_I, SDL_SCANCODE_L, SDL_SCANCODE_P, SDL_SCANCODE_TAB};
 
-	for (int i = 0; i < CONTROL_MAX; i++)
-	{
-		app.config.keyControls[i] = keys[i];
-		app.config.joypadControls[i] = -1;
-	}
+	resetControls(keys);
 
 	writeAtlasPicture("gfx/atlas/atlas.png");
 	writeAtlasPicture("gfx/backgrounds/test.png");
@@ -246,21 +238,13 @@ void WorldFixture::SetUp()
 
 	writeParticleSprites("gfx/test/marker0.png");
 
-	copySourceFile("tools/text/widgets/world.json", "data/widgets/world.json");
-	copySourceFile("tools/text/widgets/hub.json", "data/widgets/hub.json");
-	copySourceFile("tools/text/widgets/title.json", "data/widgets/title.json");
-	copySourceFile("tests/fixtures/game/data/meta/meta.json", "data/meta/meta.json");
-	copySourceFile("tests/fixtures/game/data/misc/trophies.json", "data/misc/trophies.json");
+	installSourceFile("tools/text/widgets/world.json", "data/widgets/world.json");
+	installSourceFile("tools/text/widgets/hub.json", "data/widgets/hub.json");
+	installSourceFile("tools/text/widgets/title.json", "data/widgets/title.json");
+	installSourceFile("tests/fixtures/game/data/meta/meta.json", "data/meta/meta.json");
+	installSourceFile("tests/fixtures/game/data/misc/trophies.json", "data/misc/trophies.json");
 
-	initStrings();
-	initAtlas();
-	initSprites();
-	initWidgets();
-
-	createSaveFolders();
-
-	destroyGame();
-	initGame();
+	startInterfaceAndGame();
 
 	initEntityFactory();
 
@@ -384,6 +368,33 @@ void WorldFixture::runFrames(int n)
 	{
 		doWorld();
 	}
+}
+
+void WorldFixture::acceptIntro(void)
+{
+	holdControl(CONTROL_FIRE, true);
+	runFrames(1);
+	holdControl(CONTROL_FIRE, false);
+	runFrames(30);
+}
+
+void WorldFixture::useGameTrophies(void)
+{
+	installSourceFile("tools/text/misc/trophies.json", "data/misc/trophies.json");
+
+	destroyGame();
+	initGame();
+}
+
+void WorldFixture::installHub(void)
+{
+	writeAtlasPicture("gfx/hub/clouds.png");
+	writeTestFile("music/hub.ogg", "");
+	writeTestFile("data/sprites/hub.json", R"([
+		{"name": "Cursor", "frame": [{"time": -1, "content": "gfx/test/marker0.png"}]},
+		{"name": "GoldKey", "frame": [{"time": -1, "content": "gfx/test/marker1.png"}]}
+	])");
+	initSprites();
 }
 
 void WorldFixture::holdControl(int control, bool held)

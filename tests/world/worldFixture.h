@@ -50,6 +50,16 @@ class WorldFixture : public GraphicsTest
 	static void startWorld(const std::string &id);
 	// Runs n frames of the world's logic.
 	static void runFrames(int n);
+	// From the intro into play: fire held for a frame, then the 30 frames of
+	// the hero's arrival.
+	static void acceptIntro(void);
+
+	// The game's own trophies in place of the start-up set's, in a new game
+	// record.
+	static void useGameTrophies(void);
+	// The hub's clouds, music and sprites (its cursor and a gold key on the
+	// marker pictures), loaded.
+	static void installHub(void);
 
 	// Holds or releases a control's key.
 	static void holdControl(int control, bool held);

@@ -7,6 +7,7 @@
 #include "world/entities.h"
 #include "world/world.h"
 #include "world/worldLoader.h"
+#include "world/world_test_support.h"
 
 class WorldFile : public WorldFixture
 {
@@ -40,18 +41,6 @@ class WorldFile : public WorldFixture
 		EXPECT_NE(root, nullptr) << path;
 
 		return root;
-	}
-
-	static std::string keysOf(cJSON *node)
-	{
-		std::string keys;
-
-		for (cJSON *c = node->child; c != NULL; c = c->next)
-		{
-			keys += std::string(c->string) + ",";
-		}
-
-		return keys;
 	}
 
 	static int count(cJSON *root, const char *list)
@@ -107,15 +96,15 @@ TEST_F(WorldFile, SavedWorldLoadsBackWithEveryKeyTheSame)
 	commitWorld();
 
 	cJSON *first = readJson("saves/0/roundTrip.json");
-	EXPECT_EQ(keysOf(first), "id,name,minEnemySpawnTime,maxEnemySpawnTime,music,tileset,background,entityCounter,enemyTypes,triggers,jorl,entities,objectives,");
+	EXPECT_EQ(jsonKeys(first), "id,name,minEnemySpawnTime,maxEnemySpawnTime,music,tileset,background,entityCounter,enemyTypes,triggers,jorl,entities,objectives,");
 	EXPECT_STREQ(cJSON_GetObjectItem(first, "enemyTypes")->valuestring, "Pistol|Laser");
 	EXPECT_EQ(count(first, "entities"), 3);
 	EXPECT_EQ(count(first, "triggers"), 2);
 	EXPECT_EQ(count(first, "objectives"), 2);
 	EXPECT_EQ(cJSON_GetObjectItem(first, "entityCounter")->valueint, world.entityCounter);
-	EXPECT_EQ(keysOf(cJSON_GetArrayItem(cJSON_GetObjectItem(first, "entities"), 0)), "name,x,y,type,value,");
-	EXPECT_EQ(keysOf(cJSON_GetArrayItem(cJSON_GetObjectItem(first, "triggers"), 0)), "name,targetNames,message,x,y,w,h,");
-	EXPECT_EQ(keysOf(cJSON_GetArrayItem(cJSON_GetObjectItem(first, "objectives"), 1)),
+	EXPECT_EQ(jsonKeys(cJSON_GetArrayItem(cJSON_GetObjectItem(first, "entities"), 0)), "name,x,y,type,value,");
+	EXPECT_EQ(jsonKeys(cJSON_GetArrayItem(cJSON_GetObjectItem(first, "triggers"), 0)), "name,targetNames,message,x,y,w,h,");
+	EXPECT_EQ(jsonKeys(cJSON_GetArrayItem(cJSON_GetObjectItem(first, "objectives"), 1)),
 			  "id,targetName,description,totalValue,targetValue,currentValue,required,");
 
 	// The next visit reads the slot's copy; saving again changes nothing.

@@ -27,15 +27,6 @@ class WorldState : public WorldFixture
 		startWorld(id);
 	}
 
-	// From the intro into play, through the freeze.
-	void acceptIntro(void)
-	{
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
-	}
-
 	static bool isGroupShown(const char *group)
 	{
 		int n;

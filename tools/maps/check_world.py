@@ -1208,9 +1208,7 @@ def analyse(model, ctx, p, power, regain, free_play, probes=()):
     play, reach = play_through(model, ctx, power, regain, free_play)
     if reach.truncated:
         p.error("the search of where the hero can go gave up (the world is too large for the checker)")
-    for o in model.objectives:
-        if str(o.get("targetname", "")) == "EXIT" and free_play:
-            p.warn(f"in free play the exit does nothing, so objective '{o.get('id', '')}' (EXIT) can never be met; only quitting ends the mission")
+    # In free play the exit does nothing and its objective stands as met.
     needed = needed_entities(model, play, free_play)
 
     missing = [(e, why) for e, why in needed if e.index not in play.done]

@@ -56,19 +56,6 @@ class TeekaTest : public BossWorld
 		runFrames(1);
 	}
 
-	static int countStars(void)
-	{
-		Sprite *star = getSprite("TeleportStar");
-		int n = 0;
-
-		for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-		{
-			n += p->sprite == star;
-		}
-
-		return n;
-	}
-
 	void look(void)
 	{
 		as(teeka, [] { teekaLookForEnemy(); });
@@ -277,7 +264,7 @@ TEST_F(TeekaTest, ToldToLeaveSheStaysWhileAnEnemyIsInReachAndGoesAtTheFirstLookW
 	look();
 
 	EXPECT_EQ(teeka->alive, ALIVE_DEAD);
-	EXPECT_GE(countStars(), 32) << "she leaves in teleport stars";
+	EXPECT_GE(particleCount("TeleportStar"), 32) << "she leaves in teleport stars";
 
 	runFrames(1);
 	EXPECT_EQ(findEntity("Teeka"), nullptr) << "removed the next frame";

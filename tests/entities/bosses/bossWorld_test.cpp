@@ -45,25 +45,10 @@ class BossWorldTest : public BossWorld
 
 	void openMixer(void)
 	{
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-		ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-		Mix_AllocateChannels(MAX_SND_CHANNELS);
+		ASSERT_NO_FATAL_FAILURE(openTestMixer());
 		ASSERT_TRUE(writeTestFile("music/boss.wav", makeWav(5.0)));
 
 		mixerOpen = true;
-	}
-
-	static int countStars(void)
-	{
-		Sprite *star = getSprite("TeleportStar");
-		int n = 0;
-
-		for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-		{
-			n += p->sprite == star;
-		}
-
-		return n;
 	}
 
 	static int countNamed(const char *name)
@@ -123,7 +108,7 @@ TEST_F(BossWorldTest, ATriggerBringsThePairInWithTheBarAndTheMusic)
 	}
 
 	EXPECT_EQ(world.isBossActive, 1);
-	EXPECT_GE(countStars(), 64) << "both arrive in teleport stars";
+	EXPECT_GE(particleCount("TeleportStar"), 64) << "both arrive in teleport stars";
 	EXPECT_TRUE(isMusicPlaying());
 
 	// A Smerp boss switched on again starts the music only when none plays.

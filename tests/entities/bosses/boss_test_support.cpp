@@ -1,10 +1,12 @@
 #include "entities/bosses/boss_test_support.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "game/game.h"
 #include "game/trophies.h"
 #include "system/atlas.h"
+#include "system/graphics_support.h"
 #include "system/sprites.h"
 #include "system/util.h"
 #include "test_support.h"
@@ -12,6 +14,7 @@
 #include "world/particles.h"
 #include "world/quadtree.h"
 #include "world/world.h"
+#include "world/world_test_support.h"
 
 namespace
 {
@@ -93,21 +96,14 @@ void addPictures(void)
 
 void addSprites(void)
 {
-	std::string text = "[";
+	std::vector<std::string> list;
 
 	for (const TestSprite &s : sprites)
 	{
-		text += std::string(text.size() > 1 ? "," : "") + "{\"name\": \"" + s.name + "\", \"frame\": [";
-
-		for (int i = 0; i < s.frames; i++)
-		{
-			text += std::string(i ? "," : "") + "{\"time\": " + (s.frames > 1 ? "5" : "-1") + ", \"content\": \"" + s.file + "\"}";
-		}
-
-		text += "]}";
+		list.push_back(spriteEntry(s.name, s.file, std::vector<int>(s.frames, s.frames > 1 ? 5 : -1)));
 	}
 
-	ASSERT_TRUE(writeTestFile("data/sprites/bosses.json", text + "]"));
+	ASSERT_TRUE(writeTestFile("data/sprites/bosses.json", jsonList(list)));
 }
 
 } // namespace
@@ -130,9 +126,7 @@ void BossWorld::SetUp()
 	initSprites();
 
 	// The game's own trophies, so the bosses' ones are there to be earned.
-	ASSERT_TRUE(writeTestFile("data/misc/trophies.json", readTestFile(std::string(SOURCE_DIR) + "/tools/text/misc/trophies.json")));
-	destroyGame();
-	initGame();
+	useGameTrophies();
 
 	memset(game.stats, 0, sizeof(game.stats));
 	game.plusFlags = 0;
@@ -223,41 +217,17 @@ Jorl *BossWorld::hero(void)
 
 void BossWorld::place(Entity *e, float x, float y)
 {
-	removeFromQuadtree(e, &world.quadtree);
-
-	e->x = x;
-	e->y = y;
-
-	if (!(e->flags & EF_GONE))
-	{
-		addToQuadtree(e, &world.quadtree);
-	}
+	placeEntity(e, x, y);
 }
 
 int BossWorld::count(int type)
 {
-	int n = 0;
-
-	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
-	{
-		n += e->type == type && e->alive != ALIVE_DEAD;
-	}
-
-	return n;
+	return countLiving(type);
 }
 
 int BossWorld::countBlastParticles(void)
 {
-	Sprite *a = getSprite("Explosion1");
-	Sprite *b = getSprite("Explosion2");
-	int n = 0;
-
-	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-	{
-		n += p->sprite == a || p->sprite == b;
-	}
-
-	return n;
+	return particleCount("Explosion1") + particleCount("Explosion2");
 }
 
 void BossWorld::clearParticles(void)
@@ -267,15 +237,7 @@ void BossWorld::clearParticles(void)
 
 bool BossWorld::isInWorld(Entity *e)
 {
-	for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-	{
-		if (o == e)
-		{
-			return true;
-		}
-	}
-
-	return false;
+	return inEntityList(e);
 }
 
 int BossWorld::trophyEarned(const char *id)

@@ -9,6 +9,7 @@
 #include "entities/bosses/boss.h"
 #include "entities/hero/jorl.h"
 #include "world/worldFixture.h"
+#include "world/world_test_support.h"
 
 // Sizes of the test pictures, as the game draws them.
 #define TEST_SMERP_BOSS_W 80
@@ -56,11 +57,7 @@ class BossWorld : public WorldFixture
 	// Runs an operation of e as the current entity.
 	template <typename F> static void as(Entity *e, F f)
 	{
-		Entity *previous = swapSelf(e);
-
-		f();
-
-		restoreSelf(previous);
+		runAs(e, f);
 	}
 
 	static int trophyEarned(const char *id);

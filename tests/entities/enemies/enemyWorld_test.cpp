@@ -141,10 +141,7 @@ class EnemyWorld : public WorldFixture
 	{
 		startWorld(id);
 
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 
 		ASSERT_EQ(world.state, WS_PLAYING);
 	}
@@ -165,19 +162,6 @@ class EnemyWorld : public WorldFixture
 		e->applyDamage(amount);
 
 		restoreSelf(saved);
-	}
-
-	static bool isInWorld(Entity *e)
-	{
-		for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-		{
-			if (o == e)
-			{
-				return true;
-			}
-		}
-
-		return false;
 	}
 
 	static int countWhere(bool (*test)(Entity *e))
@@ -555,13 +539,13 @@ TEST_F(EnemyWorld, ADroidsBlastKillsOthersOnceAndSparesItself)
 	ASSERT_EQ(second->alive, ALIVE_DEAD);
 	EXPECT_EQ(game.stats[STAT_EYE_DROID_EXPLOSION_KILLS], 2) << "each kill counts once";
 
-	for (int i = 0; i < 300 && (isInWorld(left) || isInWorld(right)); i++)
+	for (int i = 0; i < 300 && (inEntityList(left) || inEntityList(right)); i++)
 	{
 		runFrames(1);
 	}
 
-	EXPECT_FALSE(isInWorld(left));
-	EXPECT_FALSE(isInWorld(right));
+	EXPECT_FALSE(inEntityList(left));
+	EXPECT_FALSE(inEntityList(right));
 	EXPECT_EQ(game.stats[STAT_ENEMIES_KILLED], 4) << "two droids, each once, and the Smerps";
 	EXPECT_EQ(game.stats[STAT_EYE_DROID_EXPLOSION_KILLS], 2);
 }
@@ -714,11 +698,11 @@ TEST_F(EnemyWorld, ADestroyedCannonBurnsOutAndAlwaysLeavesAWeapon)
 	int health = 0;
 	int debris = countWhere(isDebris);
 
-	for (int frame = 1; frame <= 60 && isInWorld(u); frame++)
+	for (int frame = 1; frame <= 60 && inEntityList(u); frame++)
 	{
 		runFrames(1);
 
-		if (!isInWorld(u))
+		if (!inEntityList(u))
 		{
 			break;
 		}
@@ -751,7 +735,7 @@ TEST_F(EnemyWorld, ADestroyedCannonBurnsOutAndAlwaysLeavesAWeapon)
 		}
 	}
 
-	EXPECT_FALSE(isInWorld(u)) << "removed the frame after";
+	EXPECT_FALSE(inEntityList(u)) << "removed the frame after";
 	EXPECT_EQ(countWhere(isDebris) - debris, 16) << "a blast and a piece of debris at -3, -6 ... -48";
 	EXPECT_EQ(countWhere(isWeaponPickup), 1);
 	EXPECT_EQ(countWhere(isCherryOrBattery), 0);

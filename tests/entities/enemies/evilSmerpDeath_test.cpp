@@ -60,18 +60,6 @@ class SmerpDeathTest : public SmerpTest
 		return -1;
 	}
 
-	int countParticles(void)
-	{
-		int n = 0;
-
-		for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-		{
-			n++;
-		}
-
-		return n;
-	}
-
 	Objective objectives[2];
 };
 
@@ -136,7 +124,7 @@ TEST_F(SmerpDeathTest, WithBloodOffItPopsWithoutFleshOrDecal)
 
 	EXPECT_EQ(count(ET_DECORATION), 0);
 	EXPECT_EQ(world.map.decal[col][row], 0);
-	EXPECT_GT(countParticles(), 0) << "a puff of smoke";
+	EXPECT_GT(particleCount(), 0) << "a puff of smoke";
 	EXPECT_EQ(game.stats[STAT_ENEMIES_KILLED], 1);
 	EXPECT_EQ(game.stats[STAT_TARGETS_DEFEATED], 0);
 }

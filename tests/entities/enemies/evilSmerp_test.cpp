@@ -123,23 +123,7 @@ TEST_F(EvilSmerpTest, EveryKindHasItsSpritesWeaponVolleyAndRule)
 		EXPECT_EQ(u->attack, stem == "Grenade" ? grenadeSmerpAttack : unitAttack);
 		EXPECT_EQ((u->flags & (EF_SWIMS | EF_AQUALUNG)) != 0, stem == "Aqua");
 
-		// The firing rule: the top edges within the height, both ways.
-		u->y = 1000;
-
-		for (float offset : {0.0f, 128.0f, 129.0f, 320.0f, 321.0f, 2000.0f})
-		{
-			for (float sign : {-1.0f, 1.0f})
-			{
-				hero->y = u->y + sign * offset;
-
-				int expected = k.fireHeight < 0 || offset <= k.fireHeight;
-				int answer = 0;
-
-				as(u, [&] { answer = u->canFire(hero); });
-
-				EXPECT_EQ(answer, expected) << "height " << sign * offset;
-			}
-		}
+		expectFiringRule(u, k.fireHeight);
 	}
 }
 

@@ -145,23 +145,7 @@ TEST_F(EyeDroidTest, EveryKindHasItsSpritesWeaponVolleyAndRule)
 		EXPECT_EQ(u->init, unitInit);
 		EXPECT_EQ(u->attack, stem == "Grenade" ? grenadeEyeDroidAttack : unitAttack);
 
-		// The firing rule: the top edges within the height, both ways.
-		u->y = 1000;
-
-		for (float offset : {0.0f, 128.0f, 129.0f, 320.0f, 321.0f, 2000.0f})
-		{
-			for (float sign : {-1.0f, 1.0f})
-			{
-				hero->y = u->y + sign * offset;
-
-				int expected = k.fireHeight < 0 || offset <= k.fireHeight;
-				int answer = 0;
-
-				as(u, [&] { answer = u->canFire(hero); });
-
-				EXPECT_EQ(answer, expected) << "height " << sign * offset;
-			}
-		}
+		expectFiringRule(u, k.fireHeight);
 	}
 }
 
@@ -430,18 +414,6 @@ TEST_F(EyeDroidTest, TheGrenadeDroidSometimesFiresAimedShots)
 namespace
 {
 
-int countParticles(void)
-{
-	int n = 0;
-
-	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-	{
-		n++;
-	}
-
-	return n;
-}
-
 bool isWeaponPickup(Entity *e)
 {
 	return e->type == ET_CONSUMABLE && e->tick == weaponPickupTick && e->alive == ALIVE_ALIVE;
@@ -485,10 +457,10 @@ TEST_F(EyeDroidTest, ShotDownItFallsSmokingAndCrashesOnlyOnSolidThings)
 	as(u, [&] { EXPECT_EQ(u->getCurrentSprite(), getSprite("PistolDroidDie")->frames[u->spriteFrame]); });
 
 	// Falling, it trails one smoke particle a frame.
-	int before = countParticles();
+	int before = particleCount();
 
 	steps(1);
-	EXPECT_EQ(countParticles(), before + 1);
+	EXPECT_EQ(particleCount(), before + 1);
 
 	// What is not solid does not stop it; the map or a solid thing does.
 	Entity *shot = makeEntity(0, 0, 4, 4, ET_BULLET);

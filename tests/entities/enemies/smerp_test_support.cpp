@@ -1,8 +1,13 @@
 #include "entities/enemies/smerp_test_support.h"
 
+#include <vector>
+
+#include "entities/hero/hero_test_support.h"
+#include "entities/weapons/weapon_test_support.h"
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "system/atlas.h"
+#include "system/graphics_support.h"
 #include "system/locale.h"
 #include "system/sprites.h"
 #include "system/textures.h"
@@ -55,33 +60,30 @@ std::string enemySpritesJson(const std::string &first, const std::string &second
 namespace
 {
 
-const char *const stillSpriteNames[] = {
-	"BulletRight", "BulletLeft", "PlasmaRight", "PlasmaLeft", "AimedShot", "SpreadShot", "AlienSpreadShot", "Laser",
-	"AlienLaser", "Grenade", "AlienGrenade", "ShotgunPellet", "MissileRight", "MissileLeft", "FleshChunk1", "FleshChunk2",
-	"FleshChunk3", "Debris1", "Debris2", "Debris3", "Cherry", "DualCherry", "CherryBunch",
-};
-
 void writeSprites(void)
 {
-	std::string sprites = "[";
+	std::vector<std::string> sprites;
 
-	for (const char *name : stillSpriteNames)
+	for (const ShotSprite &s : shotSprites)
 	{
-		sprites += std::string(sprites.size() > 1 ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [{\"time\": -1, \"content\": \"gfx/p.png\"}]}";
+		sprites.push_back(spriteEntry(s.name, "gfx/p.png"));
+	}
+
+	for (const char *name : effectBitSprites)
+	{
+		sprites.push_back(spriteEntry(name, "gfx/p.png"));
+	}
+
+	for (const char *name : {"Cherry", "DualCherry", "CherryBunch"})
+	{
+		sprites.push_back(spriteEntry(name, "gfx/p.png"));
 	}
 
 	// The weapon pickup and the battery show one frame for each weapon or
 	// charge.
 	for (const char *name : {"Weapon", "Battery"})
 	{
-		sprites += std::string(",{\"name\": \"") + name + "\", \"frame\": [";
-
-		for (int i = 0; i < 5; i++)
-		{
-			sprites += std::string(i ? "," : "") + "{\"time\": -1, \"content\": \"gfx/p.png\"}";
-		}
-
-		sprites += "]}";
+		sprites.push_back(spriteEntry(name, "gfx/p.png", std::vector<int>(5, -1)));
 	}
 
 	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", R"([
@@ -90,14 +92,10 @@ void writeSprites(void)
 		{"filename": "gfx/s/b.png", "x": 48, "y": 8, "w": 48, "h": 48},
 		{"filename": "gfx/s/cannon.png", "x": 0, "y": 56, "w": 96, "h": 64}
 	])"));
-	ASSERT_TRUE(writeTestFile("data/sprites/smerps.json", sprites + "]"));
+	ASSERT_TRUE(writeTestFile("data/sprites/smerps.json", jsonList(sprites)));
 	ASSERT_TRUE(writeTestFile("data/sprites/enemies.json", enemySpritesJson("gfx/s/a.png", "gfx/s/b.png", "gfx/s/cannon.png")));
-	ASSERT_TRUE(writeParticleSprites("gfx/p.png"));
 
-	initTextures();
-	initAtlas();
-	initSprites();
-	initParticles();
+	loadTestSprites("gfx/p.png");
 	initEffects();
 	initWeapons();
 }
@@ -111,34 +109,21 @@ void SmerpTest::SetUp(void)
 	// The Smerps roll for nearly everything they do.
 	srand(1);
 
-	memset(game.stats, 0, sizeof(game.stats));
-	game.plusFlags = 0;
+	playNormalWorld();
 	dev.blind = 0;
 	dev.noEnemies = 0;
-	world.state = WS_PLAYING;
-	world.worldType = WORLD_TYPE_NORMAL;
 	world.frameCounter = 0;
 	camera.x = camera.y = 0;
 
-	fillTiles(0, SMERP_FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - SMERP_FLOOR_ROW, 10);
-	fillTiles(0, 0, 1, 1, 10);
-	fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
-	calculateMapBounds();
+	layFloor(SMERP_FLOOR_ROW);
 
 	writeSprites();
 	initEntityFactory();
 	// The names of dropped batteries and cherries.
 	initStrings();
 
-	hero = allocEntity<Jorl>();
-	initEntity(hero);
-	hero->type = ET_JORL;
-	hero->w = 40;
-	hero->h = 56;
-	hero->x = 900;
-	hero->y = SMERP_FLOOR_Y - hero->h;
+	hero = makeHeroRecord(900, SMERP_FLOOR_Y - HERO_H);
 	hero->flags |= EF_IGNORE_BULLETS | EF_IMMUNE;
-	world.player = hero;
 
 	// Line of sight looks for the hero among the quadtree's entities.
 	addToQuadtree(hero, &world.quadtree);
@@ -165,46 +150,42 @@ Unit *SmerpTest::makeSmerp(const char *definition, float x, float y)
 	return u;
 }
 
+void SmerpTest::expectFiringRule(Unit *u, float fireHeight)
+{
+	u->y = 1000;
+
+	for (float offset : {0.0f, 128.0f, 129.0f, 320.0f, 321.0f, 2000.0f})
+	{
+		for (float sign : {-1.0f, 1.0f})
+		{
+			hero->y = u->y + sign * offset;
+
+			int expected = fireHeight < 0 || offset <= fireHeight;
+			int answer = 0;
+
+			as(u, [&] { answer = u->canFire(hero); });
+
+			EXPECT_EQ(answer, expected) << "height " << sign * offset;
+		}
+	}
+}
+
 void SmerpTest::moveHero(float x, float y)
 {
-	removeFromQuadtree(hero, &world.quadtree);
-
-	hero->x = x;
-	hero->y = y;
-
-	addToQuadtree(hero, &world.quadtree);
+	placeEntity(hero, x, y);
 }
 
 void SmerpTest::steps(int n)
 {
-	for (int i = 0; i < n; i++)
-	{
-		world.frameCounter = (world.frameCounter + 1) % 600;
-		doEntities();
-	}
+	stepEntities(n);
 }
 
 int SmerpTest::count(int type)
 {
-	int n = 0;
-
-	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
-	{
-		n += e->type == type && e->alive != ALIVE_DEAD;
-	}
-
-	return n;
+	return countLiving(type);
 }
 
 bool SmerpTest::isInWorld(Entity *e)
 {
-	for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-	{
-		if (o == e)
-		{
-			return true;
-		}
-	}
-
-	return false;
+	return inEntityList(e);
 }

@@ -44,12 +44,13 @@ class SmerpTest : public WorldTest
 	// Runs an operation as the current entity.
 	template <typename F> void as(Entity *e, F f)
 	{
-		Entity *previous = swapSelf(e);
-
-		f();
-
-		restoreSelf(previous);
+		runAs(e, f);
 	}
+
+	// The firing rule of u's kind: whether it fires at the hero with the top
+	// edges that far apart, above and below, on either side of each kind's
+	// height (fireHeight; < 0 for any height). u is moved to y 1000.
+	void expectFiringRule(Unit *u, float fireHeight);
 
 	// Puts the hero at (x, y), where the quadtree finds him.
 	void moveHero(float x, float y);

@@ -47,10 +47,7 @@ class HeroMission : public WorldFixture
 		compileWorld("heroWorld", worldJson("heroWorld", R"({"jorl": {"type": "Jorl", "at": "J", "dy": 8, "facing": "FACING_RIGHT"}})"), heroGrid());
 		startWorld("heroWorld");
 
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
+		acceptIntro();
 
 		hero = getJorl();
 		ASSERT_NE(hero, nullptr);

@@ -1,6 +1,7 @@
 #include "entities/hero/hero_test_support.h"
 
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "game/hud.h"
@@ -27,33 +28,41 @@ int heroTestKey(int control)
 	return controlKeys[control];
 }
 
+const char *const heroSpriteNames[8] = {"JorlRight", "JorlLeft", "JorlSpin", "JorlJPRight", "JorlJPLeft", "JorlAquaRight", "JorlAquaLeft", "JorlAquaSpin"};
+
 // Four frames for the walking and flying sprites, one for the spin sprites,
 // all of the hero's size.
 static void writeHeroSprites(void)
 {
-	const char *names[] = {"JorlRight", "JorlLeft", "JorlSpin", "JorlJPRight", "JorlJPLeft", "JorlAquaRight", "JorlAquaLeft", "JorlAquaSpin"};
-	std::string atlas = "[", sprites = "[";
-	int n = 0;
+	std::vector<std::string> atlas, sprites;
 
-	for (const char *name : names)
+	for (const char *name : heroSpriteNames)
 	{
 		int frames = strstr(name, "Spin") != NULL ? 1 : 4;
-
-		sprites += std::string(n ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [";
+		std::string list;
 
 		for (int i = 0; i < frames; i++)
 		{
 			std::string file = std::string("gfx/sprites/") + name + "/" + std::to_string(i) + ".png";
 
-			atlas += std::string(n++ ? "," : "") + "{\"filename\": \"" + file + "\", \"x\": 0, \"y\": 0, \"w\": 40, \"h\": 56}";
-			sprites += std::string(i ? "," : "") + "{\"time\": 6, \"content\": \"" + file + "\"}";
+			atlas.push_back(atlasEntry(file, 0, 0, HERO_W, HERO_H));
+			list += std::string(i ? "," : "") + "{\"time\": 6, \"content\": \"" + file + "\"}";
 		}
 
-		sprites += "]}";
+		sprites.push_back(std::string("{\"name\": \"") + name + "\", \"frame\": [" + list + "]}");
 	}
 
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", atlas + "]"));
-	ASSERT_TRUE(writeTestFile("data/sprites/jorl.json", sprites + "]"));
+	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", jsonList(atlas)));
+	ASSERT_TRUE(writeTestFile("data/sprites/jorl.json", jsonList(sprites)));
+}
+
+Jorl *makeHeroRecord(float x, float y)
+{
+	Jorl *hero = makeEntity<Jorl>(x, y, HERO_W, HERO_H, ET_JORL);
+
+	world.player = hero;
+
+	return hero;
 }
 
 void HeroTest::SetUp(void)
@@ -61,15 +70,7 @@ void HeroTest::SetUp(void)
 	WorldTest::SetUp();
 
 	memset(&dev, 0, sizeof(Dev));
-	memset(app.keyboard, 0, sizeof(app.keyboard));
-	memset(app.joypadButton, 0, sizeof(app.joypadButton));
-	memset(app.joypadAxis, 0, sizeof(app.joypadAxis));
-
-	for (int c = 0; c < CONTROL_MAX; c++)
-	{
-		app.config.keyControls[c] = controlKeys[c];
-		app.config.joypadControls[c] = -1;
-	}
+	resetControls(controlKeys);
 
 	initLookups();
 	initStrings();
@@ -84,20 +85,12 @@ void HeroTest::SetUp(void)
 	initEntityFactory();
 	initHud();
 
-	memset(game.stats, 0, sizeof(game.stats));
+	playNormalWorld();
 	game.hearts = 5;
 	game.cells = 5;
-	game.plusFlags = 0;
 
-	world.state = WS_PLAYING;
-	world.worldType = WORLD_TYPE_NORMAL;
-
-	// A long floor with open air above it, up to the top of the map (the
-	// corner tiles make the whole map the camera's area).
-	fillTiles(0, HERO_FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - HERO_FLOOR_ROW, 10);
-	fillTiles(0, 0, 1, 1, 10);
-	fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
-	calculateMapBounds();
+	// A long floor with open air above it, up to the top of the map.
+	layFloor(HERO_FLOOR_ROW);
 
 	hero = static_cast<Jorl *>(createEntity("Jorl"));
 	world.player = hero;
@@ -116,19 +109,17 @@ void HeroTest::TearDown(void)
 
 void HeroTest::placeHero(float x, float y)
 {
-	Entity *previous = swapSelf(hero);
-
-	hero->x = x;
-	hero->y = y;
-	hero->dx = hero->dy = 0;
-	hero->environment = ENV_AIR;
-	hero->isOnGround = 0;
-	hero->init();
-	hero->animate();
-	hero->w = HERO_W;
-	hero->h = HERO_H;
-
-	restoreSelf(previous);
+	runAs(hero, [&] {
+		hero->x = x;
+		hero->y = y;
+		hero->dx = hero->dy = 0;
+		hero->environment = ENV_AIR;
+		hero->isOnGround = 0;
+		hero->init();
+		hero->animate();
+		hero->w = HERO_W;
+		hero->h = HERO_H;
+	});
 }
 
 void HeroTest::hold(int control, bool held)

@@ -39,3 +39,11 @@ class HeroTest : public WorldTest
 
 // The key bound to each control in these tests.
 int heroTestKey(int control);
+
+// The names of the hero's sprites.
+extern const char *const heroSpriteNames[8];
+
+// A hero record, HERO_W by HERO_H at (x, y), that stands where it is put:
+// the world's player for the entities that look for him, which no frame of
+// these tests moves.
+Jorl *makeHeroRecord(float x, float y);

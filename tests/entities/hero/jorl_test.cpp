@@ -19,11 +19,7 @@ namespace
 // Runs an operation of the hero as the current entity.
 template <typename F> void asHero(Jorl *hero, F f)
 {
-	Entity *previous = swapSelf(hero);
-
-	f();
-
-	restoreSelf(previous);
+	runAs(hero, f);
 }
 
 } // namespace
@@ -656,7 +652,15 @@ TEST_F(HeroTest, DeathThrowsHimThenTheGameIsOverAfterTwoSeconds)
 	EXPECT_TRUE(hero->flags & EF_GONE);
 	EXPECT_EQ(world.state, WS_GAME_OVER);
 	EXPECT_EQ(game.stats[STAT_DEATHS], 1);
-	EXPECT_NE(world.map.decal[(int)((hero->x + hero->w / 2) / TILE_SIZE)][HERO_FLOOR_ROW], 0) << "blood on the floor";
+	// His sprite's frame sets his width, so look under the whole of him.
+	int blood = 0;
+
+	for (int cx = (int)(hero->x / TILE_SIZE); cx <= (int)((hero->x + hero->w) / TILE_SIZE); cx++)
+	{
+		blood |= world.map.decal[cx][HERO_FLOOR_ROW];
+	}
+
+	EXPECT_NE(blood, 0) << "blood on the floor";
 
 	steps(10);
 	EXPECT_EQ(game.stats[STAT_DEATHS], 1) << "counted once";

@@ -46,14 +46,6 @@ class ItemMission : public WorldFixture
 		startWorld("items");
 	}
 
-	static void acceptIntro(void)
-	{
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
-	}
-
 	static Objective *objective(const char *id)
 	{
 		for (Objective *o = world.objectiveHead.next; o != NULL; o = o->next)

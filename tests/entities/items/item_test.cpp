@@ -6,15 +6,18 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "entities/hero/hero_test_support.h"
 #include "entities/items/consumable.h"
 #include "entities/items/item.h"
 #include "entities/items/weaponPickup.h"
 #include "entities/unit.h"
+#include "entities/weapons/weapon_test_support.h"
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "game/hud.h"
+#include "system/graphics_support.h"
 #include "system/sprites.h"
 #include "system/util.h"
 #include "test_support.h"
@@ -27,27 +30,30 @@
 // come with, and the markers over mission targets.
 static void writeItemSprites(void)
 {
-	const char *names[] = {"Weapon", "Battery", "Cherry", "DualCherry", "CherryBunch", "Heart", "BronzeKey", "SilverKey",
-						   "GoldKey", "RedKeycard", "BlueKeycard", "GreenKeycard", "YellowKeycard", "WhiteKeycard", "DataCard",
-						   "BulletRight", "BulletLeft", "PlasmaRight", "PlasmaLeft", "AimedShot", "SpreadShot", "AlienSpreadShot",
-						   "Laser", "AlienLaser", "Grenade", "AlienGrenade", "ShotgunPellet", "MissileRight", "MissileLeft", "Marker"};
-	std::string sprites = "[";
+	const std::string picture = "gfx/sprites/JorlSpin/0.png";
+	std::vector<std::string> sprites;
 
-	for (const char *name : names)
+	// The weapon pickup and the battery show one frame for each weapon or
+	// charge.
+	for (const char *name : {"Weapon", "Battery"})
 	{
-		int frames = strcmp(name, "Weapon") == 0 || strcmp(name, "Battery") == 0 ? 5 : 1;
-
-		sprites += std::string(sprites.size() > 1 ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [";
-
-		for (int i = 0; i < frames; i++)
-		{
-			sprites += std::string(i ? "," : "") + "{\"time\": -1, \"content\": \"gfx/sprites/JorlSpin/0.png\"}";
-		}
-
-		sprites += "]}";
+		sprites.push_back(spriteEntry(name, picture, std::vector<int>(5, -1)));
 	}
 
-	ASSERT_TRUE(writeTestFile("data/sprites/items.json", sprites + "]"));
+	for (const char *name : {"Cherry", "DualCherry", "CherryBunch", "Heart", "BronzeKey", "SilverKey", "GoldKey", "RedKeycard", "BlueKeycard",
+							 "GreenKeycard", "YellowKeycard", "WhiteKeycard", "DataCard"})
+	{
+		sprites.push_back(spriteEntry(name, picture));
+	}
+
+	for (const ShotSprite &shot : shotSprites)
+	{
+		sprites.push_back(spriteEntry(shot.name, picture));
+	}
+
+	sprites.push_back(spriteEntry("Marker", picture));
+
+	ASSERT_TRUE(writeTestFile("data/sprites/items.json", jsonList(sprites)));
 }
 
 static Objective *addObjective(const char *targetName, int targetValue)
@@ -1051,42 +1057,9 @@ TEST_F(ItemTest, WeaponDropsArePistolsInWaterAndNeverGrenadesInABossWorld)
 	EXPECT_EQ(countOf(ET_CONSUMABLE), 2);
 }
 
+// The items' world-file keys, read and written.
 class ItemFile : public ItemTest
 {
-  protected:
-	static cJSON *saveOf(Entity *e)
-	{
-		cJSON *root = cJSON_CreateObject();
-		Entity *saved = swapSelf(e);
-
-		e->save(root);
-		restoreSelf(saved);
-
-		return root;
-	}
-
-	static std::string keysOf(cJSON *root)
-	{
-		std::string keys;
-
-		for (cJSON *k = root->child; k != NULL; k = k->next)
-		{
-			keys += std::string(k->string) + ",";
-		}
-
-		return keys;
-	}
-
-	static void loadInto(Entity *e, const char *json)
-	{
-		cJSON *root = cJSON_Parse(json);
-		Entity *saved = swapSelf(e);
-
-		ASSERT_NE(root, nullptr) << json;
-		e->load(root);
-		restoreSelf(saved);
-		cJSON_Delete(root);
-	}
 };
 
 TEST_F(ItemFile, ItemsWriteTheirKindAndKeysInOrder)
@@ -1108,9 +1081,9 @@ TEST_F(ItemFile, ItemsWriteTheirKindAndKeysInOrder)
 		Item *item = spawn(c.definition, 300, 400);
 		item->collected = 1;
 
-		cJSON *root = saveOf(item);
+		cJSON *root = saveEntity(item);
 
-		EXPECT_EQ(keysOf(root), "type,canBeCarried,canBePickedUp,isMissionTarget,spriteName,startX,startY,collected,");
+		EXPECT_EQ(jsonKeys(root), "type,canBeCarried,canBePickedUp,isMissionTarget,spriteName,startX,startY,collected,");
 		EXPECT_STREQ(cJSON_GetObjectItem(root, "type")->valuestring, c.type);
 		EXPECT_EQ(cJSON_GetObjectItem(root, "startX")->valueint, 300);
 		EXPECT_EQ(cJSON_GetObjectItem(root, "startY")->valueint, 400);
@@ -1119,7 +1092,7 @@ TEST_F(ItemFile, ItemsWriteTheirKindAndKeysInOrder)
 		cJSON_Delete(root);
 	}
 
-	cJSON *root = saveOf(spawn("WeaponPickup", 300, 400));
+	cJSON *root = saveEntity(spawn("WeaponPickup", 300, 400));
 	EXPECT_EQ(root->child, nullptr) << "pickups write nothing";
 	cJSON_Delete(root);
 }
@@ -1128,7 +1101,7 @@ TEST_F(ItemFile, ItemsReadTheirKeysAndMirrorTheirStart)
 {
 	Item *item = (Item *)createEntity("Item");
 
-	loadInto(item, R"({"canBeCarried": 1, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
+	loadEntity(item, R"({"canBeCarried": 1, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
 
 	EXPECT_EQ(item->canBeCarried, 1);
 	EXPECT_STREQ(item->spriteName, "DataCard");
@@ -1136,17 +1109,17 @@ TEST_F(ItemFile, ItemsReadTheirKeysAndMirrorTheirStart)
 	EXPECT_EQ(item->startY, 320);
 	EXPECT_EQ(item->collected, 0) << "absent: unchanged";
 
-	loadInto(item, R"({"canBeCarried": 0, "canBePickedUp": 0, "isMissionTarget": 0, "spriteName": "GoldKey", "startX": 800, "startY": 320, "collected": 1})");
+	loadEntity(item, R"({"canBeCarried": 0, "canBePickedUp": 0, "isMissionTarget": 0, "spriteName": "GoldKey", "startX": 800, "startY": 320, "collected": 1})");
 	EXPECT_EQ(item->collected, 1);
 	EXPECT_EQ(item->isMissionTarget, 0);
 
 	game.plusFlags = PLUS_MIRROR_WORLD;
-	loadInto(item, R"({"canBeCarried": 0, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
+	loadEntity(item, R"({"canBeCarried": 0, "canBePickedUp": 1, "isMissionTarget": 1, "spriteName": "DataCard", "startX": 800, "startY": 320})");
 	EXPECT_EQ(item->startX, 12800 - 800);
 	game.plusFlags = 0;
 
 	Item *pickup = (Item *)createEntity("WeaponPickup");
-	loadInto(pickup, R"({"weaponType": "WPN_SPREAD", "provided": 1})");
+	loadEntity(pickup, R"({"weaponType": "WPN_SPREAD", "provided": 1})");
 	EXPECT_EQ(pickup->weaponType, WPN_SPREAD);
 	EXPECT_EQ(pickup->provided, 1);
 
@@ -1188,6 +1161,6 @@ TEST_F(ItemFile, DamagedItemKeysEndTheProgramNamingTheKey)
 
 		Entity *e = createEntity(c.definition);
 
-		EXPECT_EXIT(loadInto(e, c.json), testing::ExitedWithCode(1), c.message);
+		EXPECT_EXIT(loadEntity(e, c.json), testing::ExitedWithCode(1), c.message);
 	}
 }

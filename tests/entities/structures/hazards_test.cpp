@@ -328,7 +328,7 @@ TEST_F(TrapSmerpTest, ASmerpKilledByABeamCountsOnce)
 
 	steps(600);
 
-	EXPECT_FALSE(isInWorld(u));
+	EXPECT_FALSE(inEntityList(u));
 	EXPECT_EQ(game.stats[STAT_ENEMIES_KILLED], 1);
 	EXPECT_EQ(o->currentValue, 1);
 
@@ -376,26 +376,13 @@ class DestructableTest : public StructureTest
 		{
 			step();
 
-			if (!isInWorld(e))
+			if (!inEntityList(e))
 			{
 				return i;
 			}
 		}
 
 		return -1;
-	}
-
-	static bool isInWorld(Entity *e)
-	{
-		for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-		{
-			if (o == e)
-			{
-				return true;
-			}
-		}
-
-		return false;
 	}
 };
 
@@ -513,13 +500,13 @@ TEST_F(DestructableTest, ABurningCrateSetsItsNeighbourBurningAndEachCountsOnce)
 
 	hit(a, 10);
 
-	for (int i = 0; i < 200 && (isInWorld(a) || isInWorld(b)); i++)
+	for (int i = 0; i < 200 && (inEntityList(a) || inEntityList(b)); i++)
 	{
 		step();
 	}
 
-	EXPECT_FALSE(isInWorld(a));
-	EXPECT_FALSE(isInWorld(b)) << "the explosions caught the neighbour";
+	EXPECT_FALSE(inEntityList(a));
+	EXPECT_FALSE(inEntityList(b)) << "the explosions caught the neighbour";
 	EXPECT_EQ(first->currentValue, 1);
 	EXPECT_EQ(second->currentValue, 1);
 	EXPECT_EQ(door->activations, 2);

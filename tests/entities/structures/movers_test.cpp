@@ -15,18 +15,6 @@
 #include "world/particles.h"
 #include "world/world.h"
 
-static int countParticles(void)
-{
-	int n = 0;
-
-	for (Particle *p = world.particleHead.next; p != NULL; p = p->next)
-	{
-		n++;
-	}
-
-	return n;
-}
-
 // ---------------------------------------------------------------- lifts
 
 class LiftTest : public StructureTest
@@ -252,7 +240,7 @@ TEST_F(PushBlockTest, SwitchedOnItJumpsBackToItsStart)
 	activateEntities("block", 0);
 	EXPECT_FLOAT_EQ(b->x, 900) << "switching off leaves it";
 
-	int particles = countParticles();
+	int particles = particleCount();
 	SoundLog sounds;
 
 	activateEntities("block", 1);
@@ -263,7 +251,7 @@ TEST_F(PushBlockTest, SwitchedOnItJumpsBackToItsStart)
 	EXPECT_FLOAT_EQ(b->x, 700);
 	EXPECT_FLOAT_EQ(b->y, FLOOR_Y - 64);
 	EXPECT_FLOAT_EQ(b->dx, 0);
-	EXPECT_GT(countParticles(), particles) << "teleport stars";
+	EXPECT_GT(particleCount(), particles) << "teleport stars";
 
 	cJSON *root = save(b);
 	char *text = cJSON_PrintUnformatted(root);
@@ -348,11 +336,11 @@ TEST_F(TeleporterTest, AnInactivePadIsDarkAndInertUntilSwitchedOn)
 
 	EXPECT_EQ(t->sprite[0], getSprite("TeleporterInactive"));
 
-	int particles = countParticles();
+	int particles = particleCount();
 	steps(10);
 	EXPECT_FALSE(hero->flags & EF_TELEPORTING);
 	EXPECT_FLOAT_EQ(hero->x, 640);
-	EXPECT_EQ(countParticles(), particles) << "no sparkles";
+	EXPECT_EQ(particleCount(), particles) << "no sparkles";
 
 	activateEntities("pad", 1);
 	EXPECT_EQ(t->active, 1);

@@ -422,14 +422,6 @@ class ExitWorld : public StructureWorld
 		ASSERT_TRUE(writeTestFile("music/exit.wav", makeWav(5.0)));
 	}
 
-	void acceptIntro(void)
-	{
-		holdControl(CONTROL_FIRE, true);
-		runFrames(1);
-		holdControl(CONTROL_FIRE, false);
-		runFrames(30);
-	}
-
 	static Objective *objective(const char *targetName)
 	{
 		for (Objective *o = world.objectiveHead.next; o != NULL; o = o->next)
@@ -494,6 +486,7 @@ TEST_F(ExitWorld, OnAReturnVisitTheExitLetsTheHeroThrough)
 	acceptIntro();
 
 	ASSERT_EQ(world.isReturnVisit, 1);
+	EXPECT_EQ(objective("EXIT")->currentValue, 1) << "the inert exit stands as met";
 
 	holdControl(CONTROL_RIGHT, true);
 	runFrames(90);
@@ -501,7 +494,7 @@ TEST_F(ExitWorld, OnAReturnVisitTheExitLetsTheHeroThrough)
 
 	EXPECT_GT(world.player->x, 1000) << "he walked through it";
 	EXPECT_EQ(world.state, WS_PLAYING);
-	EXPECT_EQ(objective("EXIT")->currentValue, 0);
+	EXPECT_EQ(objective("EXIT")->currentValue, 1);
 }
 
 TEST_F(ExitWorld, FreePlayHasNoInfoPoints)

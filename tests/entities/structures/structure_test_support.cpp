@@ -5,6 +5,7 @@
 #include "entities/items/item.h"
 #include "game/game.h"
 #include "game/hud.h"
+#include "system/graphics_support.h"
 #include "test_support.h"
 #include "world/effects.h"
 #include "world/objectives.h"
@@ -31,25 +32,16 @@ static const TestSprite testSprites[] = {
 
 void StructureTest::SetUp(void)
 {
-	std::string sprites = "[";
-	int n = 0;
+	std::vector<std::string> sprites;
 
 	// Every structure shows the hero's spin picture here; the tests set the
 	// sizes they need.
 	for (const TestSprite &t : testSprites)
 	{
-		std::vector<int> times = t.times.empty() ? std::vector<int>{-1} : t.times;
-		std::string frames;
-
-		for (size_t i = 0; i < times.size(); i++)
-		{
-			frames += std::string(i ? "," : "") + "{\"time\": " + std::to_string(times[i]) + ", \"content\": \"gfx/sprites/JorlSpin/0.png\"}";
-		}
-
-		sprites += std::string(n++ ? "," : "") + "{\"name\": \"" + t.name + "\", \"frame\": [" + frames + "]}";
+		sprites.push_back(spriteEntry(t.name, "gfx/sprites/JorlSpin/0.png", t.times.empty() ? std::vector<int>{-1} : t.times));
 	}
 
-	ASSERT_TRUE(writeTestFile("data/sprites/structures.json", sprites + "]"));
+	ASSERT_TRUE(writeTestFile("data/sprites/structures.json", jsonList(sprites)));
 
 	HeroTest::SetUp();
 
@@ -81,55 +73,32 @@ Structure *StructureTest::make(const char *type, float x, float y, int w, int h)
 
 void StructureTest::start(Entity *e)
 {
-	Entity *saved = swapSelf(e);
-
-	e->init();
-	e->animate();
-
-	restoreSelf(saved);
+	runAs(e, [e] {
+		e->init();
+		e->animate();
+	});
 
 	addToQuadtree(e, &world.quadtree);
 }
 
 void StructureTest::load(Entity *e, const std::string &json)
 {
-	cJSON *root = cJSON_Parse(json.c_str());
-	Entity *saved;
-
-	ASSERT_NE(root, nullptr) << json;
-
-	saved = swapSelf(e);
-	e->load(root);
-	restoreSelf(saved);
-
-	cJSON_Delete(root);
+	loadEntity(e, json);
 }
 
 cJSON *StructureTest::save(Entity *e)
 {
-	cJSON *root = cJSON_CreateObject();
-	Entity *saved = swapSelf(e);
-
-	e->save(root);
-	restoreSelf(saved);
-
-	return root;
+	return saveEntity(e);
 }
 
 void StructureTest::touch(Entity *e, Entity *other)
 {
-	Entity *saved = swapSelf(e);
-
-	e->touch(other);
-	restoreSelf(saved);
+	runAs(e, [e, other] { e->touch(other); });
 }
 
 void StructureTest::activate(Entity *e, int on)
 {
-	Entity *saved = swapSelf(e);
-
-	e->activate(on);
-	restoreSelf(saved);
+	runAs(e, [e, on] { e->activate(on); });
 }
 
 Entity *StructureTest::giveKey(const char *name, int count)
@@ -145,9 +114,7 @@ Entity *StructureTest::giveKey(const char *name, int count)
 
 void StructureTest::clearMessage(void)
 {
-	hud.messageText[0] = '\0';
-	hud.messageType = MSG_STANDARD;
-	hud.messageFrames = 0;
+	clearHudMessage();
 }
 
 std::string StructureTest::message(void)
@@ -157,7 +124,7 @@ std::string StructureTest::message(void)
 
 Objective *StructureTest::addObjective(const char *targetName, int totalValue, int targetValue, int required)
 {
-	Objective *o = (Objective *)calloc(1, sizeof(Objective));
+	Objective *o = addTestObjective();
 
 	copyText(o->id, targetName, sizeof(o->id));
 	copyText(o->targetName, targetName, sizeof(o->targetName));
@@ -165,10 +132,6 @@ Objective *StructureTest::addObjective(const char *targetName, int totalValue, i
 	o->totalValue = totalValue;
 	o->targetValue = targetValue;
 	o->required = required;
-
-	world.objectiveTail->next = o;
-	world.objectiveTail = o;
-	world.numObjectives++;
 
 	return o;
 }

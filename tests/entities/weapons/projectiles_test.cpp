@@ -18,18 +18,6 @@
 namespace
 {
 
-int countDecorations(void)
-{
-	int n = 0;
-
-	for (Entity *e = world.entityHead.next; e != NULL; e = e->next)
-	{
-		n += e->type == ET_DECORATION;
-	}
-
-	return n;
-}
-
 int countParticles(int type)
 {
 	int n = 0;
@@ -54,24 +42,7 @@ Bullet *shotOf(Entity *owner)
 
 void touchAs(Bullet *b, Entity *other)
 {
-	Entity *previous = swapSelf(b);
-
-	b->touch(other);
-
-	restoreSelf(previous);
-}
-
-bool isListed(Entity *e)
-{
-	for (Entity *o = world.entityHead.next; o != NULL; o = o->next)
-	{
-		if (o == e)
-		{
-			return true;
-		}
-	}
-
-	return false;
+	runAs(b, [b, other] { b->touch(other); });
 }
 
 } // namespace
@@ -197,7 +168,7 @@ TEST_F(WeaponTest, AShotKeepsItsSideAfterItsShooterIsFreed)
 	shooter->alive = ALIVE_DEAD;
 	step();
 
-	ASSERT_FALSE(isListed(shooter));
+	ASSERT_FALSE(inEntityList(shooter));
 	EXPECT_EQ(b->owner, nullptr) << "the framework forgot the freed shooter";
 
 	for (int i = 0; i < 60 && b->alive == ALIVE_ALIVE; i++)
@@ -228,11 +199,11 @@ TEST_F(WeaponTest, AHeroBulletEndsAtTheEdgeOfTheViewAnEnemyBulletFliesOn)
 
 	bool sawTheirsBeyondTheView = false;
 
-	for (int i = 0; i < 170 && isListed(theirs); i++)
+	for (int i = 0; i < 170 && inEntityList(theirs); i++)
 	{
 		float viewRight = camera.x + app.config.winWidth;
 
-		if (isListed(mine) && mine->alive == ALIVE_ALIVE)
+		if (inEntityList(mine) && mine->alive == ALIVE_ALIVE)
 		{
 			EXPECT_LE(mine->x, viewRight + 15) << "frame " << i;
 		}
@@ -245,9 +216,9 @@ TEST_F(WeaponTest, AHeroBulletEndsAtTheEdgeOfTheViewAnEnemyBulletFliesOn)
 		step();
 	}
 
-	EXPECT_FALSE(isListed(mine));
+	EXPECT_FALSE(inEntityList(mine));
 	EXPECT_TRUE(sawTheirsBeyondTheView);
-	EXPECT_FALSE(isListed(theirs)) << "it ends once it leaves the processing range, before its lifetime";
+	EXPECT_FALSE(inEntityList(theirs)) << "it ends once it leaves the processing range, before its lifetime";
 }
 
 TEST_F(WeaponTest, ABulletStopsAtAWallWithSparks)
@@ -322,13 +293,13 @@ TEST_F(WeaponTest, AnEnemyBulletEndsWithItsLifetime)
 	b->dy = 0;
 
 	steps(179);
-	EXPECT_TRUE(isListed(b));
+	EXPECT_TRUE(inEntityList(b));
 	EXPECT_EQ(b->alive, ALIVE_ALIVE);
 
 	step();
 	EXPECT_EQ(b->alive, ALIVE_DEAD);
 	step();
-	EXPECT_FALSE(isListed(b));
+	EXPECT_FALSE(inEntityList(b));
 }
 
 // ---------------------------------------------------------------- lasers
@@ -761,7 +732,7 @@ TEST_F(WeaponTest, HitsOnFleshThrowAChunkHitsOnMetalSparks)
 			app.config.blood = c.blood;
 			destroyParticles();
 
-			int before = countDecorations();
+			int before = countEntities(ET_DECORATION);
 			Bullet *b = shotOf(hero);
 
 			if (laser)
@@ -771,7 +742,7 @@ TEST_F(WeaponTest, HitsOnFleshThrowAChunkHitsOnMetalSparks)
 
 			touchAs(b, enemy);
 
-			EXPECT_EQ(countDecorations() - before, c.chunks) << laser << " " << c.blood << " " << c.flags;
+			EXPECT_EQ(countEntities(ET_DECORATION) - before, c.chunks) << laser << " " << c.blood << " " << c.flags;
 			EXPECT_EQ(countParticles(PT_LINE), c.sparks) << laser << " " << c.blood << " " << c.flags;
 
 			b->alive = ALIVE_DEAD;

@@ -20,10 +20,7 @@ TEST_F(WeaponMission, TheHeroShootsInPlayAndHisShotsAreCountedAndCleared)
 	EXPECT_STREQ(getWeaponName(WPN_PLASMA), "Plasma Rifle") << "the mission start names the weapons";
 
 	// The intro ends on a press of fire, which is used up there.
-	holdControl(CONTROL_FIRE, true);
-	runFrames(1);
-	holdControl(CONTROL_FIRE, false);
-	runFrames(30);
+	acceptIntro();
 
 	Jorl *hero = getJorl();
 	ASSERT_NE(hero, nullptr);

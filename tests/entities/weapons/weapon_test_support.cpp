@@ -1,10 +1,13 @@
 #include "entities/weapons/weapon_test_support.h"
 
 #include <string>
+#include <vector>
 
+#include "entities/hero/hero_test_support.h"
 #include "entities/weapons/weapons.h"
 #include "game/game.h"
 #include "system/atlas.h"
+#include "system/graphics_support.h"
 #include "system/locale.h"
 #include "system/lookup.h"
 #include "system/sprites.h"
@@ -18,39 +21,30 @@
 #include "world/particles.h"
 #include "world/quadtree.h"
 
-namespace
-{
-
-struct ShotSprite
-{
-	const char *name;
-	int w, h;
-};
-
-const ShotSprite shotSprites[] = {
+const ShotSprite shotSprites[14] = {
 	{"BulletRight", 16, 6}, {"BulletLeft", 14, 6}, {"PlasmaRight", 20, 8}, {"PlasmaLeft", 18, 8},
 	{"AimedShot", 8, 8}, {"SpreadShot", 10, 10}, {"AlienSpreadShot", 12, 12}, {"Laser", 32, 4},
 	{"AlienLaser", 36, 4}, {"Grenade", 10, 10}, {"AlienGrenade", 12, 12}, {"ShotgunPellet", 4, 4},
 	{"MissileRight", 24, 8}, {"MissileLeft", 22, 8},
 };
 
+namespace
+{
+
 const int fireKey = SDL_SCANCODE_J;
 
 void writeSprites(void)
 {
-	const char *heroNames[] = {"JorlRight", "JorlLeft", "JorlSpin", "JorlJPRight", "JorlJPLeft", "JorlAquaRight", "JorlAquaLeft", "JorlAquaSpin"};
-	std::string atlas = "[", sprites = "[";
-	int n = 0;
+	std::vector<std::string> atlas, sprites;
 
 	auto add = [&](const std::string &name, int w, int h) {
 		std::string file = "gfx/sprites/" + name + ".png";
 
-		atlas += std::string(n ? "," : "") + "{\"filename\": \"" + file + "\", \"x\": 0, \"y\": 0, \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
-		sprites += std::string(n ? "," : "") + "{\"name\": \"" + name + "\", \"frame\": [{\"time\": -1, \"content\": \"" + file + "\"}]}";
-		n++;
+		atlas.push_back(atlasEntry(file, 0, 0, w, h));
+		sprites.push_back(spriteEntry(name, file));
 	};
 
-	for (const char *name : heroNames)
+	for (const char *name : heroSpriteNames)
 	{
 		add(name, SHOT_HERO_W, SHOT_HERO_H);
 	}
@@ -62,13 +56,13 @@ void writeSprites(void)
 
 	add("TestTarget", 48, 48);
 
-	for (const char *bit : {"FleshChunk1", "FleshChunk2", "FleshChunk3", "Debris1", "Debris2", "Debris3"})
+	for (const char *bit : effectBitSprites)
 	{
 		add(bit, 8, 8);
 	}
 
-	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", atlas + "]"));
-	ASSERT_TRUE(writeTestFile("data/sprites/shots.json", sprites + "]"));
+	ASSERT_TRUE(writeTestFile("data/atlas/atlas.json", jsonList(atlas)));
+	ASSERT_TRUE(writeTestFile("data/sprites/shots.json", jsonList(sprites)));
 }
 
 void targetDamage(int amount)
@@ -108,18 +102,17 @@ void WeaponTest::SetUp(void)
 {
 	WorldTest::SetUp();
 
-	memset(&dev, 0, sizeof(Dev));
-	memset(app.keyboard, 0, sizeof(app.keyboard));
-	memset(app.joypadButton, 0, sizeof(app.joypadButton));
-	memset(app.joypadAxis, 0, sizeof(app.joypadAxis));
+	int keys[CONTROL_MAX];
 
 	for (int c = 0; c < CONTROL_MAX; c++)
 	{
-		app.config.keyControls[c] = SDL_SCANCODE_F1 + c;
-		app.config.joypadControls[c] = -1;
+		keys[c] = SDL_SCANCODE_F1 + c;
 	}
 
-	app.config.keyControls[CONTROL_FIRE] = fireKey;
+	keys[CONTROL_FIRE] = fireKey;
+
+	memset(&dev, 0, sizeof(Dev));
+	resetControls(keys);
 
 	initLookups();
 	initStrings();
@@ -134,32 +127,23 @@ void WeaponTest::SetUp(void)
 	initEntityFactory();
 	initWeapons();
 
-	memset(game.stats, 0, sizeof(game.stats));
+	playNormalWorld();
 	game.hearts = 10;
 	game.cells = 5;
-	game.plusFlags = 0;
 
-	world.state = WS_PLAYING;
-	world.worldType = WORLD_TYPE_NORMAL;
-
-	fillTiles(0, SHOT_FLOOR_ROW, MAP_WIDTH, MAP_HEIGHT - SHOT_FLOOR_ROW, 10);
-	fillTiles(0, 0, 1, 1, 10);
-	fillTiles(MAP_WIDTH - 1, 0, 1, 1, 10);
-	calculateMapBounds();
+	layFloor(SHOT_FLOOR_ROW);
 
 	hero = static_cast<Jorl *>(createEntity("Jorl"));
 	world.player = hero;
 
-	Entity *previous = swapSelf(hero);
-
-	hero->x = SHOT_HERO_X;
-	hero->y = SHOT_HERO_Y;
-	hero->w = SHOT_HERO_W;
-	hero->h = SHOT_HERO_H;
-	hero->facing = FACING_RIGHT;
-	hero->init();
-
-	restoreSelf(previous);
+	runAs(hero, [this] {
+		hero->x = SHOT_HERO_X;
+		hero->y = SHOT_HERO_Y;
+		hero->w = SHOT_HERO_W;
+		hero->h = SHOT_HERO_H;
+		hero->facing = FACING_RIGHT;
+		hero->init();
+	});
 
 	addToQuadtree(hero, &world.quadtree);
 
@@ -198,16 +182,9 @@ void WeaponTest::hold(int control, bool held)
 
 Target *WeaponTest::addTarget(int type, float x, float y, int w, int h)
 {
-	Target *t = allocEntity<Target>();
+	Target *t = makeEntity<Target>(x, y, w, h, type);
 	Sprite *s = getSprite("TestTarget");
 
-	initEntity(t);
-
-	t->type = type;
-	t->x = x;
-	t->y = y;
-	t->w = w;
-	t->h = h;
 	t->health = t->healthMax = 100;
 	t->flags |= EF_WEIGHTLESS;
 	t->sprite[0] = t->sprite[1] = t->sprite[2] = s;
@@ -237,9 +214,5 @@ std::vector<Bullet *> WeaponTest::shots(void)
 
 void WeaponTest::asSelf(Entity *e, void (*f)(void))
 {
-	Entity *previous = swapSelf(e);
-
-	f();
-
-	restoreSelf(previous);
+	runAs(e, f);
 }

@@ -48,5 +48,13 @@ class WeaponTest : public WorldTest
 	Jorl *hero;
 };
 
+// The projectiles' sprites, each on a picture of its own size here.
+struct ShotSprite
+{
+	const char *name;
+	int w, h;
+};
+extern const ShotSprite shotSprites[14];
+
 // The width of each projectile sprite in these tests.
 int shotSpriteWidth(const char *name);
