@@ -17,13 +17,13 @@ built, no X server or xdotool).
 import argparse
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 from pathlib import Path
 
 SKIP = 77
@@ -45,26 +45,33 @@ class Failure(Exception):
 
 
 class Display:
-    """An X server of our own on the first free display from a start number."""
+    """An X server of our own. Xvfb picks a free display itself and names it once it takes
+    connections (-displayfd), so that games started at once never race for a number."""
 
-    def __init__(self, start):
+    def __init__(self):
         self.proc = None
-        for n in range(start, start + 400):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if proc.poll() is not None or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    break
-                time.sleep(0.05)
-            if proc.poll() is None and os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                self.proc, self.name = proc, f":{n}"
-                return
+        r, w = os.pipe()
+        try:
+            proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(w,))
+        finally:
+            os.close(w)
+        number = b""
+        end = time.time() + 60
+        with os.fdopen(r, "rb", buffering=0) as pipe:
+            while not number.endswith(b"\n") and time.time() < end:
+                ready, _, _ = select.select([pipe], [], [], 1.0)
+                if ready:
+                    chunk = pipe.read(16)
+                    if not chunk:
+                        break
+                    number += chunk
+        if not number.strip().isdigit():
             if proc.poll() is None:
                 proc.kill()
-                proc.wait()
-        raise Failure("no free X display")
+            proc.wait()
+            raise Failure("Xvfb did not start")
+        self.proc, self.name = proc, ":" + number.strip().decode()
 
     def close(self):
         if self.proc and self.proc.poll() is None:
@@ -77,15 +84,21 @@ class Display:
 
 
 class Game:
+    running = []  # every game started, so that a failure leaves none behind
+
     def __init__(self, binary, folder, display, args, log):
         self.display = display
         self.log_path = folder / log
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
+        env["SDL_VIDEODRIVER"] = "x11"  # a window on our display, never a silent fallback
         env.pop("SDL_RENDER_DRIVER", None)
+        # Mesa's software rasteriser starts a thread per core; with many games at once on a loaded
+        # machine its threads were seen to deadlock in the first frames. Two are plenty here.
+        env.setdefault("LP_NUM_THREADS", "2")
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen([binary] + args, cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
+        Game.running.append(self)
 
     def xdotool(self, *args):
         # a busy machine can stall the X server for a while: try again before giving up
@@ -205,7 +218,7 @@ def play(binary, repo, wid, seconds, keep):
     display = None
     ok = False
     try:
-        display = Display(600 + (zlib.crc32(wid.encode()) + os.getpid()) % 600)
+        display = Display()
         saves = folder / "saves" / "0"
 
         # the first visit: half a minute of play, then the developer key
@@ -268,6 +281,9 @@ def play(binary, repo, wid, seconds, keep):
         print(f"{wid}: {e}", file=sys.stderr)
         return 1
     finally:
+        for game in Game.running:
+            if not game.log.closed:
+                game.stop()
         if display:
             display.close()
         if ok and not keep:

@@ -26,6 +26,9 @@ void WorldTest::SetUp(void)
 	app.config.winHeight = 720;
 	app.config.blood = 1;
 
+	// A finished game (free play) changes what some kinds do at their start.
+	game.isComplete = 0;
+
 	initQuadtree(&world.quadtree);
 
 	clearTouched();
