@@ -28,6 +28,7 @@ import items               # noqa: E402
 import effects             # noqa: E402
 import interface           # noqa: E402
 import backgrounds         # noqa: E402
+import props               # noqa: E402
 
 
 def main():
@@ -38,7 +39,7 @@ def main():
     start = time.time()
 
     reg = Registry()
-    for module in (tiles, characters, machines, structures, outpost_objects, items, effects, interface, backgrounds):
+    for module in (tiles, characters, machines, structures, outpost_objects, items, effects, interface, backgrounds, props):
         module.build(reg)
 
     problems = required.check_registry(reg)
