@@ -398,3 +398,36 @@ void unitSave(cJSON *root)
 	cJSON_AddNumberToObject(root, "health", u->health);
 	cJSON_AddNumberToObject(root, "healthMax", u->healthMax);
 }
+
+Unit *applyUnitKind(Unit *u, const UnitKind &k)
+{
+	u->typeName = k.typeName;
+	u->sprite[FACING_LEFT] = getSprite(k.left);
+	u->sprite[FACING_RIGHT] = getSprite(k.right);
+	u->sprite[FACING_DIE] = getSprite(k.die);
+	u->weaponType = k.weaponType;
+	u->maxShotsToFire = k.maxShotsToFire;
+	u->canFire = k.canFire;
+
+	return u;
+}
+
+int isLevelWithSelf(Entity *target, float height)
+{
+	return fabsf(target->y - self->y) <= height;
+}
+
+int isFacingEntity(Unit *u, Entity *e)
+{
+	switch (u->facing)
+	{
+		case FACING_LEFT:
+			return e->x <= u->x;
+
+		case FACING_RIGHT:
+			return e->x >= u->x;
+
+		default:
+			return 0;
+	}
+}

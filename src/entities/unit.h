@@ -63,3 +63,23 @@ int unitCanFire(Entity *target);
 // The action of a unit that teleported away after a hit: it comes back at
 // one of the hero's checkpoints.
 void unitTeleport(void);
+
+// What sets one armed kind of a family apart from the others: its name, its
+// pictures facing right, left and dying, its weapon, volley and firing rule.
+struct UnitKind
+{
+	const char *typeName;
+	const char *right, *left, *die;
+	int weaponType;
+	int maxShotsToFire;
+	int (*canFire)(Entity *target);
+};
+
+// Gives a unit the family has just made the fields of its kind.
+Unit *applyUnitKind(Unit *u, const UnitKind &k);
+
+// 1 when the target stands within height pixels of self's level.
+int isLevelWithSelf(Entity *target, float height);
+
+// 1 when u faces the entity's side (a dying unit faces nobody).
+int isFacingEntity(Unit *u, Entity *e);

@@ -29,21 +29,6 @@ static Unit *me(void)
 	return static_cast<Unit *>(self);
 }
 
-static int isFacingHero(Unit *u, Entity *hero)
-{
-	switch (u->facing)
-	{
-		case FACING_LEFT:
-			return hero->x <= u->x;
-
-		case FACING_RIGHT:
-			return hero->x >= u->x;
-
-		default:
-			return 0;
-	}
-}
-
 static int canEngage(Unit *u)
 {
 	Entity *hero = world.player;
@@ -53,7 +38,7 @@ static int canEngage(Unit *u)
 		return 0;
 	}
 
-	if (!isFacingHero(u, hero))
+	if (!isFacingEntity(u, hero))
 	{
 		return 0;
 	}

@@ -40,21 +40,6 @@ static Unit *me(void)
 	return static_cast<Unit *>(self);
 }
 
-static int isFacingHero(Unit *u, Entity *hero)
-{
-	switch (u->facing)
-	{
-		case FACING_LEFT:
-			return hero->x <= u->x;
-
-		case FACING_RIGHT:
-			return hero->x >= u->x;
-
-		default:
-			return 0;
-	}
-}
-
 static int isSwimming(Unit *u)
 {
 	return (u->flags & EF_SWIMS) && u->environment != ENV_AIR;
@@ -69,7 +54,7 @@ static int canEngage(Unit *u)
 		return 0;
 	}
 
-	if (!isFacingHero(u, hero))
+	if (!isFacingEntity(u, hero))
 	{
 		return 0;
 	}
@@ -352,34 +337,9 @@ Entity *createEvilSmerp(void)
 	return u;
 }
 
-// What sets one kind apart from the others.
-struct SmerpKind
+static Unit *createSmerpKind(const UnitKind &k)
 {
-	const char *typeName;
-	const char *right, *left, *spin;
-	int weaponType;
-	int maxShotsToFire;
-	int (*canFire)(Entity *target);
-};
-
-static Unit *createSmerpKind(const SmerpKind &k)
-{
-	Unit *u = static_cast<Unit *>(createEvilSmerp());
-
-	u->typeName = k.typeName;
-	u->sprite[FACING_LEFT] = getSprite(k.left);
-	u->sprite[FACING_RIGHT] = getSprite(k.right);
-	u->sprite[FACING_DIE] = getSprite(k.spin);
-	u->weaponType = k.weaponType;
-	u->maxShotsToFire = k.maxShotsToFire;
-	u->canFire = k.canFire;
-
-	return u;
-}
-
-static int isLevelWith(Entity *target, float height)
-{
-	return fabsf(target->y - self->y) <= height;
+	return applyUnitKind(static_cast<Unit *>(createEvilSmerp()), k);
 }
 
 int pistolSmerpCanFire(Entity *target)
@@ -391,12 +351,12 @@ int pistolSmerpCanFire(Entity *target)
 
 int machineGunSmerpCanFire(Entity *target)
 {
-	return isLevelWith(target, SMERP_FIRE_HEIGHT);
+	return isLevelWithSelf(target, SMERP_FIRE_HEIGHT);
 }
 
 int grenadeSmerpCanFire(Entity *target)
 {
-	return isLevelWith(target, SMERP_FIRE_HEIGHT);
+	return isLevelWithSelf(target, SMERP_FIRE_HEIGHT);
 }
 
 int shotgunSmerpCanFire(Entity *target)
@@ -408,17 +368,17 @@ int shotgunSmerpCanFire(Entity *target)
 
 int laserSmerpCanFire(Entity *target)
 {
-	return isLevelWith(target, SMERP_FIRE_HEIGHT);
+	return isLevelWithSelf(target, SMERP_FIRE_HEIGHT);
 }
 
 int spreadGunSmerpCanFire(Entity *target)
 {
-	return isLevelWith(target, SMERP_SPREAD_FIRE_HEIGHT);
+	return isLevelWithSelf(target, SMERP_SPREAD_FIRE_HEIGHT);
 }
 
 int plasmaSmerpCanFire(Entity *target)
 {
-	return isLevelWith(target, SMERP_FIRE_HEIGHT);
+	return isLevelWithSelf(target, SMERP_FIRE_HEIGHT);
 }
 
 int aquaSmerpCanFire(Entity *target)

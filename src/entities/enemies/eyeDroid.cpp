@@ -284,34 +284,9 @@ Entity *createEyeDroid(void)
 	return u;
 }
 
-// What sets one kind apart from the others.
-struct EyeDroidKind
+static Unit *createEyeDroidKind(const UnitKind &k)
 {
-	const char *typeName;
-	const char *right, *left, *die;
-	int weaponType;
-	int maxShotsToFire;
-	int (*canFire)(Entity *target);
-};
-
-static Unit *createEyeDroidKind(const EyeDroidKind &k)
-{
-	Unit *u = static_cast<Unit *>(createEyeDroid());
-
-	u->typeName = k.typeName;
-	u->sprite[FACING_LEFT] = getSprite(k.left);
-	u->sprite[FACING_RIGHT] = getSprite(k.right);
-	u->sprite[FACING_DIE] = getSprite(k.die);
-	u->weaponType = k.weaponType;
-	u->maxShotsToFire = k.maxShotsToFire;
-	u->canFire = k.canFire;
-
-	return u;
-}
-
-static int isLevelWith(Entity *target, float height)
-{
-	return fabsf(target->y - self->y) <= height;
+	return applyUnitKind(static_cast<Unit *>(createEyeDroid()), k);
 }
 
 int pistolEyeDroidCanFire(Entity *target)
@@ -323,12 +298,12 @@ int pistolEyeDroidCanFire(Entity *target)
 
 int machineGunEyeDroidCanFire(Entity *target)
 {
-	return isLevelWith(target, EYE_DROID_FIRE_HEIGHT);
+	return isLevelWithSelf(target, EYE_DROID_FIRE_HEIGHT);
 }
 
 int grenadeEyeDroidCanFire(Entity *target)
 {
-	return isLevelWith(target, EYE_DROID_FIRE_HEIGHT);
+	return isLevelWithSelf(target, EYE_DROID_FIRE_HEIGHT);
 }
 
 int shotgunEyeDroidCanFire(Entity *target)
@@ -340,17 +315,17 @@ int shotgunEyeDroidCanFire(Entity *target)
 
 int laserEyeDroidCanFire(Entity *target)
 {
-	return isLevelWith(target, EYE_DROID_FIRE_HEIGHT);
+	return isLevelWithSelf(target, EYE_DROID_FIRE_HEIGHT);
 }
 
 int spreadGunEyeDroidCanFire(Entity *target)
 {
-	return isLevelWith(target, EYE_DROID_SPREAD_FIRE_HEIGHT);
+	return isLevelWithSelf(target, EYE_DROID_SPREAD_FIRE_HEIGHT);
 }
 
 int plasmaEyeDroidCanFire(Entity *target)
 {
-	return isLevelWith(target, EYE_DROID_FIRE_HEIGHT);
+	return isLevelWithSelf(target, EYE_DROID_FIRE_HEIGHT);
 }
 
 Entity *initPistolEyeDroid(void)
