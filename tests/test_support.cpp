@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -40,6 +41,25 @@ std::string readTestFile(const std::string &path)
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
+}
+
+cJSON *readTestJson(const std::string &path)
+{
+	return cJSON_Parse(readTestFile(path).c_str());
+}
+
+std::string testjson::text(cJSON *object, const char *key)
+{
+	cJSON *item = cJSON_GetObjectItem(object, key);
+
+	return cJSON_IsString(item) ? item->valuestring : "";
+}
+
+int testjson::number(cJSON *object, const char *key, int otherwise)
+{
+	cJSON *item = cJSON_GetObjectItem(object, key);
+
+	return cJSON_IsNumber(item) ? item->valueint : otherwise;
 }
 
 void installSourceFile(const std::string &from, const std::string &to)

@@ -13,6 +13,19 @@ bool writeTestFile(const std::string &path, const std::string &contents);
 // Reads a whole file; empty when it can't be read.
 std::string readTestFile(const std::string &path);
 
+struct cJSON;
+
+// A whole JSON file parsed (the caller deletes it); NULL when it can't be read or parsed.
+cJSON *readTestJson(const std::string &path);
+
+// A member of a JSON object as text or a whole number; "" or the fallback when
+// it is missing or of another kind.
+namespace testjson
+{
+std::string text(cJSON *object, const char *key);
+int number(cJSON *object, const char *key, int otherwise);
+} // namespace testjson
+
 // Copies a file of the source tree (its path below the tree's top) to the
 // path given in the current folder.
 void installSourceFile(const std::string &from, const std::string &to);

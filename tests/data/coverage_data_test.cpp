@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common.h"
+#include "test_support.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,29 +26,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-cJSON *readJson(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-
-	ss << in.rdbuf();
-
-	return cJSON_Parse(ss.str().c_str());
-}
-
-std::string text(cJSON *object, const char *key)
-{
-	cJSON *item = cJSON_GetObjectItem(object, key);
-
-	return cJSON_IsString(item) ? item->valuestring : "";
-}
-
-int number(cJSON *object, const char *key, int otherwise)
-{
-	cJSON *item = cJSON_GetObjectItem(object, key);
-
-	return cJSON_IsNumber(item) ? item->valueint : otherwise;
-}
+using testjson::number;
+using testjson::text;
 
 bool endsWith(const std::string &s, const std::string &tail)
 {
@@ -88,7 +68,7 @@ struct World
 	std::multiset<std::string> types;
 	std::set<int> tiles;
 
-	World(const std::string &data, const std::string &id) : id(id), root(readJson(data + "/maps/" + id + ".json"))
+	World(const std::string &data, const std::string &id) : id(id), root(readTestJson(data + "/maps/" + id + ".json"))
 	{
 		cJSON *e;
 
@@ -217,7 +197,7 @@ struct Shipped
 
 	Shipped(void)
 	{
-		cJSON *root = readJson(data + "/hub/missions.json");
+		cJSON *root = readTestJson(data + "/hub/missions.json");
 		cJSON *m;
 
 		cJSON_ArrayForEach(m, cJSON_GetObjectItem(root, "missions"))
@@ -488,7 +468,7 @@ TEST(ShippedData, EveryTrophyCanBeEarned)
 		GTEST_SKIP() << "the game's data set has not been built";
 	}
 
-	cJSON *trophies = readJson(s.data + "/misc/trophies.json");
+	cJSON *trophies = readTestJson(s.data + "/misc/trophies.json");
 	std::vector<std::string> unearnable;
 	bool platinum = false;
 	cJSON *t;

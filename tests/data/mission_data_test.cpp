@@ -46,13 +46,7 @@ struct World
 	std::string id;
 	cJSON *root = nullptr;
 
-	explicit World(const std::string &file) : id(file.substr(0, file.size() - 5))
-	{
-		std::ifstream in(mapsDir + file, std::ios::binary);
-		std::stringstream ss;
-		ss << in.rdbuf();
-		root = cJSON_Parse(ss.str().c_str());
-	}
+	explicit World(const std::string &file) : id(file.substr(0, file.size() - 5)), root(readTestJson(mapsDir + file)) {}
 
 	~World() { cJSON_Delete(root); }
 	World(const World &) = delete;
@@ -62,19 +56,8 @@ struct World
 	cJSON *objectives(void) const { return cJSON_GetObjectItem(root, "objectives"); }
 };
 
-std::string text(cJSON *object, const char *key)
-{
-	cJSON *item = cJSON_GetObjectItem(object, key);
-
-	return cJSON_IsString(item) ? item->valuestring : "";
-}
-
-int number(cJSON *object, const char *key, int otherwise)
-{
-	cJSON *item = cJSON_GetObjectItem(object, key);
-
-	return cJSON_IsNumber(item) ? item->valueint : otherwise;
-}
+using testjson::number;
+using testjson::text;
 
 bool isEnemy(const std::string &type)
 {

@@ -37,6 +37,7 @@
 #include "system/widgets.h"
 #include "world/entities.h"
 #include "world/world.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -51,21 +52,6 @@ const int TOUCH_FRAMES = 120;
 const int DEFEAT_FRAMES = 1200;
 // Frames a mission is given to end once nothing is left to do.
 const int END_FRAMES = 60 * 60;
-
-std::string readText(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream ss;
-
-	ss << in.rdbuf();
-
-	return ss.str();
-}
-
-cJSON *readJson(const std::string &path)
-{
-	return cJSON_Parse(readText(path).c_str());
-}
 
 std::string listText(const std::vector<std::string> &list)
 {
@@ -98,7 +84,7 @@ bool isBossWorld(const std::string &id)
 std::vector<std::string> hubMissionIds(void)
 {
 	std::vector<std::string> ids;
-	cJSON *root = readJson("data/hub/missions.json");
+	cJSON *root = readTestJson("data/hub/missions.json");
 	cJSON *m;
 
 	cJSON_ArrayForEach(m, cJSON_GetObjectItem(root, "missions"))
@@ -113,7 +99,7 @@ std::vector<std::string> hubMissionIds(void)
 
 bool hasEnemyObjective(const std::string &id)
 {
-	cJSON *root = readJson("data/maps/" + id + ".json");
+	cJSON *root = readTestJson("data/maps/" + id + ".json");
 	bool found = false;
 	cJSON *o;
 
@@ -132,7 +118,7 @@ struct SlotFile
 {
 	cJSON *root;
 
-	SlotFile(void) : root(readJson("saves/" + std::to_string(SLOT) + "/game.json")) {}
+	SlotFile(void) : root(readTestJson("saves/" + std::to_string(SLOT) + "/game.json")) {}
 	~SlotFile() { cJSON_Delete(root); }
 	SlotFile(const SlotFile &) = delete;
 	SlotFile &operator=(const SlotFile &) = delete;
@@ -1087,7 +1073,7 @@ TEST_F(Progression, PlaysFromANewGameThroughEveryMissionToTheCreditsAndOnIntoFre
 
 	SCOPED_TRACE("free play: " + replay);
 
-	std::string savedWorld = readText("saves/1/" + replay + ".json");
+	std::string savedWorld = readTestFile("saves/1/" + replay + ".json");
 
 	chooseBlip(replay);
 	clickWidget("startMission", "mission");
@@ -1126,7 +1112,7 @@ TEST_F(Progression, PlaysFromANewGameThroughEveryMissionToTheCreditsAndOnIntoFre
 		SlotFile slot;
 
 		EXPECT_EQ(slot.status(replay), "MS_COMPLETE");
-		EXPECT_EQ(readText("saves/1/" + replay + ".json"), savedWorld) << "a mission-plus commit leaves the saved world as it was";
+		EXPECT_EQ(readTestFile("saves/1/" + replay + ".json"), savedWorld) << "a mission-plus commit leaves the saved world as it was";
 		EXPECT_FALSE(fs::exists("saves/1/" + replay + ".json.tmp"));
 	}
 
